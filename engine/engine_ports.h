@@ -1,0 +1,25 @@
+// What the engine needs from outside and cannot make itself: a clock and a
+// source of chance. The shell hands in real ones; tests hand in fixed ones.
+#pragma once
+
+#include <cstdint>
+
+namespace veldran {
+
+// Time as a count of days (the fraction is the time of day). It must be a
+// steady clock: the ten-minute deadline must not move when someone sets the
+// wall clock, so the shell's clock counts from a monotonic source.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() const = 0;
+};
+
+// Uniform whole numbers from 0 to 9; each piece takes exactly three draws.
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual std::uint8_t DrawDigitIndex() = 0;
+};
+
+}  // namespace veldran

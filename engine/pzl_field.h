@@ -1,0 +1,101 @@
+// The play field: grid of digit cells, the falling piece, pacing, scoring and
+// the deadline of one game. No windows, keys, files or drawing in here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine_ports.h"
+
+namespace veldran {
+
+// The pieces' digits; 6 never occurs.
+inline constexpr std::array<std::uint8_t, 10> DigitTable = {1, 1, 1, 2, 2, 3, 3, 4, 5, 7};
+
+// Player moves and the line directions of the sevens rule share one type.
+enum TDir : std::uint8_t {
+  dLeft = 2,
+  dRight = 3,
+  dDownRight = 4,
+  dDown = 5,
+  dDownLeft = 6,
+  dDrop = 7,
+};
+
+struct TCell {
+  std::uint8_t Num = 0;   // 0 empty, else the digit
+  std::uint8_t Mark = 0;  // 1 while the cell waits to be erased
+};
+
+// A column of three digits; FNums[0] is the bottom one, standing in row FRow.
+class TBlock {
+ public:
+  TBlock() = default;
+  TBlock(std::uint8_t Col, RandomSource& random);
+
+  std::int8_t FCol = 0;
+  std::int8_t FRow = 0;
+  std::array<std::uint8_t, 3> FNums{};
+};
+
+inline constexpr std::int32_t kScoreCap = 1'000'000'000;
+inline constexpr std::int32_t kBlockCountCap = 10'000'000;
+
+class TPzlField {
+ public:
+  // Both ports must outlive the field. The field starts all zero, as a newly
+  // made field does before its construction steps; call Create to set it up.
+  TPzlField(const Clock& clock, RandomSource& random);
+
+  // Construction steps; also the reset of a finished game on the same object.
+  TPzlField& Create(std::uint8_t Cols, std::uint8_t Rows);
+  bool SetTimeLimit(std::int32_t Seconds);
+
+  std::uint8_t GetNum(std::int32_t Col, std::int32_t Row) const;
+  bool IsFree(std::int32_t Col, std::int32_t Row) const;
+  void SetNum(std::int32_t Col, std::int32_t Row, std::uint8_t Num);
+  std::uint16_t GetBlockPos() const;
+  std::uint8_t GetBlockNum(std::uint8_t Index) const;
+
+  // Sevens rule.
+  void CheckTriple(std::int32_t& Sum, std::int32_t Col, std::int32_t Row, TDir Dir);
+  void ScanMatches();
+  bool EraseMarked();
+  void Collapse();
+
+  // One timer tick; true when a game step ran or the deadline ended the game.
+  bool Advance();
+  void FlushPending();
+  void CheckLimit();
+
+  // Piece control.
+  bool MoveBlock(TDir Dir);
+  void RotateBlock();
+
+  std::uint8_t FCols = 0;
+  std::uint8_t FRows = 0;
+  std::int32_t FWaitCount = 0;
+  std::uint8_t FSpawnCol = 0;
+  std::uint8_t FLimitRows = 0;
+  TBlock FBlock;  // valid only while FBlockActive
+  bool FBlockActive = false;
+  std::uint8_t FWait = 0;
+  std::vector<std::vector<TCell>> FCells;  // FCells[Col][Row]
+  std::int32_t FScore = 0;
+  std::int32_t FPending = 0;
+  std::int32_t FRate = 0;
+  std::int32_t FSetCount = 0;
+  bool FGameOver = false;
+  std::int32_t FBlockCount = 0;
+  bool FTimeLimited = false;
+  double FEndTime = 0.0;  // days, on the field's steady clock
+
+  const Clock& clock() const { return clock_; }
+
+ private:
+  const Clock& clock_;
+  RandomSource& random_;
+};
+
+}  // namespace veldran

@@ -1,0 +1,35 @@
+// An INI text that reads and updates entries the way the Windows profile
+// functions do, and leaves every line it does not own byte for byte alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veldran {
+
+class IniText {
+ public:
+  IniText() = default;
+  explicit IniText(std::string text);
+
+  // The entry's value, or nullopt when the section or the key is missing.
+  std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+  // Updates the entry in its own line, or adds it at the end of its section, or
+  // adds the section at the end of the text.
+  void Write(std::string_view section, std::string_view key, std::string_view value);
+
+  const std::string& Text() const;
+
+ private:
+  std::string text_;
+};
+
+// A whole number in decimal, or in hexadecimal with 0x, as the profile's integer
+// read takes it; nullopt when the text is no such number.
+std::optional<std::int32_t> ParseProfileInteger(std::string_view text);
+// A whole decimal number in the signed 32-bit range, optionally signed.
+std::optional<std::int32_t> ParseDecimalInt32(std::string_view text);
+
+}  // namespace veldran
