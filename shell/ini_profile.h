@@ -14,10 +14,13 @@ class IniText {
   IniText() = default;
   explicit IniText(std::string text);
 
-  // The entry's value, or nullopt when the section or the key is missing.
+  // The entry's value, trimmed and without one pair of enclosing quotes, or
+  // nullopt when the section or the key is missing. Names match in any ASCII
+  // letter case; only the first section of a name counts.
   std::optional<std::string> Read(std::string_view section, std::string_view key) const;
-  // Updates the entry in its own line, or adds it at the end of its section, or
-  // adds the section at the end of the text.
+  // Updates the entry in its own line, or adds it after the last entry of its
+  // section, or adds the section at the end of the text. Throws
+  // std::invalid_argument for names or a value that no INI line could hold.
   void Write(std::string_view section, std::string_view key, std::string_view value);
 
   const std::string& Text() const;
