@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "sdl_platform.h"
+#include "startup.h"
+
+int main() {
+  veldran::SdlPlatform platform;
+  return veldran::RunStartup(platform);
+}

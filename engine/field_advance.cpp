@@ -1,6 +1,7 @@
 // The engine's clock tick: deadline, count-up, pacing and one game step.
 #include <cstdint>
 
+#include "field_check.h"
 #include "pzl_field.h"
 #include "saturating.h"
 
@@ -26,6 +27,9 @@ std::int32_t CountUpAmount(std::int32_t pending) {
 }  // namespace
 
 bool TPzlField::Advance() {
+#ifndef NDEBUG
+  const FieldCheckOnExit checkOnExit(*this);
+#endif
   if (FGameOver) {
     return false;
   }

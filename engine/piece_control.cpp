@@ -1,9 +1,13 @@
 // The player's hold on the falling piece: sideways moves, drops and rotation.
+#include "field_check.h"
 #include "pzl_field.h"
 
 namespace veldran {
 
 bool TPzlField::MoveBlock(TDir Dir) {
+#ifndef NDEBUG
+  const FieldCheckOnExit checkOnExit(*this);
+#endif
   if (!FBlockActive) {
     return false;
   }
@@ -26,6 +30,9 @@ bool TPzlField::MoveBlock(TDir Dir) {
 }
 
 void TPzlField::RotateBlock() {
+#ifndef NDEBUG
+  const FieldCheckOnExit checkOnExit(*this);
+#endif
   if (!FBlockActive) {
     return;
   }

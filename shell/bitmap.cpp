@@ -1,1 +1,191 @@
+#include "bitmap.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace veldran {
+
+namespace {
+
+constexpr Rgb kLow24 = 0xFFFFFF;
+
+// Canvas holds a reference to its bitmap, so it cannot be assigned as a whole;
+// keep this in step with the fields of Canvas.
+void CopyCanvasState(Canvas& to, const Canvas& from) {
+  to.BrushColor = from.BrushColor;
+  to.FontColor = from.FontColor;
+  to.FontSize = from.FontSize;
+  to.PenColor = from.PenColor;
+  to.PenWidth = from.PenWidth;
+  to.Mode = from.Mode;
+  to.Font = from.Font;
+}
+
+// Mixes one 8-bit channel of `fg` over `bg`; coverage 255 gives exactly fg.
+Rgb BlendChannel(Rgb bg, Rgb fg, unsigned coverage, int shift) {
+  const int b = static_cast<int>((bg >> shift) & 0xFF);
+  const int f = static_cast<int>((fg >> shift) & 0xFF);
+  const int mixed = b + ((f - b) * static_cast<int>(coverage) + (f >= b ? 127 : -127)) / 255;
+  return static_cast<Rgb>(mixed) << shift;
+}
+
+Rgb Blend(Rgb bg, Rgb fg, unsigned coverage) {
+  if (coverage == 0) {
+    return bg;
+  }
+  if (coverage >= 255) {
+    return fg;
+  }
+  return BlendChannel(bg, fg, coverage, 16) | BlendChannel(bg, fg, coverage, 8) |
+         BlendChannel(bg, fg, coverage, 0);
+}
+
+// Clips one axis of a copy to both bitmaps, moving the two starts together.
+// False when nothing is left to copy.
+bool ClipCopy(int& dest, int& src, int& length, int destSize, int srcSize) {
+  const int skip = std::max({0, -dest, -src});
+  dest += skip;
+  src += skip;
+  length = std::min({length - skip, destSize - dest, srcSize - src});
+  return length > 0;
+}
+
+}  // namespace
+
+// --- Bitmap -----------------------------------------------------------------
+
+Bitmap::Bitmap(int width, int height) : width_(width), height_(height) {
+  if (width < 0 || height < 0) {
+    throw std::invalid_argument("bitmap size must not be negative");
+  }
+  pixels_.assign(static_cast<size_t>(width) * height, kBlack);
+}
+
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_), height_(other.height_), pixels_(other.pixels_) {
+  CopyCanvasState(canvas, other.canvas);
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+    CopyCanvasState(canvas, other.canvas);
+  }
+  return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {
+  other.pixels_.clear();
+  CopyCanvasState(canvas, other.canvas);
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  if (this != &other) {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    other.pixels_.clear();
+    CopyCanvasState(canvas, other.canvas);
+  }
+  return *this;
+}
+
+// --- Canvas -----------------------------------------------------------------
+
+void Canvas::FillRect(int x1, int y1, int x2, int y2) {
+  const int left = std::max(x1, 0);
+  const int top = std::max(y1, 0);
+  const int right = std::min(x2, target_.Width());
+  const int bottom = std::min(y2, target_.Height());
+  if (left >= right || top >= bottom) {
+    return;
+  }
+  for (int y = top; y < bottom; ++y) {
+    Rgb* row = target_.Pixels() + static_cast<size_t>(y) * target_.Width();
+    std::fill(row + left, row + right, BrushColor);
+  }
+}
+
+void Canvas::TextOut(int x, int y, std::string_view utf8) {
+  if (Font == nullptr) {
+    return;
+  }
+  const TextMask mask = Font->Render(utf8, FontSize);
+  // The mask may be off the bitmap on any side; walk only the visible part.
+  const int left = std::max(x, 0);
+  const int top = std::max(y, 0);
+  const int right = std::min(x + mask.width, target_.Width());
+  const int bottom = std::min(y + mask.height, target_.Height());
+  for (int py = top; py < bottom; ++py) {
+    Rgb* row = target_.Pixels() + static_cast<size_t>(py) * target_.Width();
+    const std::uint8_t* cover = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
+    for (int px = left; px < right; ++px) {
+      row[px] = Blend(BrushColor, FontColor, cover[px - x]);
+    }
+  }
+}
+
+void Canvas::Line(int x1, int y1, int x2, int y2) {
+  const int width = std::max(PenWidth, 1);
+  const int back = width / 2;  // a width-2 line at y covers rows y-1 and y
+  const bool mostlyAcross = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  // Walk the major axis (Bresenham) and lay a pen-wide span across it.
+  int major = mostlyAcross ? x1 : y1;
+  int minor = mostlyAcross ? y1 : x1;
+  const int majorEnd = mostlyAcross ? x2 : y2;
+  const int minorEnd = mostlyAcross ? y2 : x2;
+  const int majorLength = std::abs(majorEnd - major);
+  const int minorLength = std::abs(minorEnd - minor);
+  const int majorStep = major < majorEnd ? 1 : -1;
+  const int minorStep = minor < minorEnd ? 1 : -1;
+  int error = majorLength / 2;
+  const Rgb savedBrush = BrushColor;
+  BrushColor = PenColor;
+  for (int i = 0; i < majorLength; ++i) {
+    if (mostlyAcross) {
+      FillRect(major, minor - back, major + 1, minor - back + width);
+    } else {
+      FillRect(minor - back, major, minor - back + width, major + 1);
+    }
+    major += majorStep;
+    error -= minorLength;
+    if (error < 0) {
+      minor += minorStep;
+      error += majorLength;
+    }
+  }
+  BrushColor = savedBrush;
+}
+
+void Canvas::CopyRect(int dx, int dy, const Bitmap& source, int sx, int sy, int w, int h) {
+  if (!ClipCopy(dx, sx, w, target_.Width(), source.Width()) ||
+      !ClipCopy(dy, sy, h, target_.Height(), source.Height())) {
+    return;
+  }
+  // Copying within one bitmap: take the source first so overlaps are safe.
+  const Bitmap* from = &source;
+  Bitmap snapshot;
+  if (&source == &target_) {
+    snapshot = source;
+    from = &snapshot;
+  }
+  for (int row = 0; row < h; ++row) {
+    const Rgb* in = from->Pixels() + static_cast<size_t>(sy + row) * from->Width() + sx;
+    Rgb* out = target_.Pixels() + static_cast<size_t>(dy + row) * target_.Width() + dx;
+    if (Mode == CopyMode::Plain) {
+      std::memcpy(out, in, static_cast<size_t>(w) * sizeof(Rgb));
+    } else {
+      std::transform(in, in + w, out, [](Rgb p) { return ~p & kLow24; });
+    }
+  }
+}
+
+}  // namespace veldran

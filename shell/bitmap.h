@@ -54,8 +54,12 @@ class Bitmap {
  public:
   Bitmap() : Bitmap(0, 0) {}
   Bitmap(int width, int height);  // filled black
+  // Copies take the pixels and the canvas state; the copy's canvas draws into
+  // the copy. A moved-from bitmap is left empty (0 x 0).
   Bitmap(const Bitmap& other);
   Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&& other) noexcept;
+  Bitmap& operator=(Bitmap&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -1,1 +1,161 @@
+// Window creation, the five actions and the timer: the screen flow of the game.
+#include "main_form.h"
 
+namespace veldran {
+
+TFrm_Main::TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random)
+    : PzlField(clock, random), platform_(platform), clock_(clock) {}
+
+void TFrm_Main::FormCreate() {
+  AppDir = platform_.ProgramDir();
+  LoadTileSheet();
+  CreateBackBuffer();
+  FMode = TScreenMode::smTitle;
+  SubState = 0;
+  SubFlag = 0;
+  PzlField.Create(kBoardCols, kBoardRows);
+  ReadSettings();
+  HeldKeys = held::kNone;
+  RefleshImage();
+}
+
+void TFrm_Main::LoadTileSheet() {
+  const std::string path = AppDir + kTileSheetName;
+  try {
+    TileSheet = platform_.LoadBitmap(path);
+  } catch (const std::exception& e) {
+    throw StartupError(e.what());
+  }
+  if (TileSheet->Width() < kMinTiles * kTileSize || TileSheet->Height() < kTileSize) {
+    throw StartupError(path + ": the tile sheet is " + std::to_string(TileSheet->Width()) + " x " +
+                       std::to_string(TileSheet->Height()) + " pixels; it needs at least " +
+                       std::to_string(kMinTiles) + " tiles of 16 x 16 in one row (" +
+                       std::to_string(kMinTiles * kTileSize) + " x 16)");
+  }
+}
+
+void TFrm_Main::CreateBackBuffer() {
+  BackBuffer.emplace(kScreenWidth, kScreenHeight);
+  Canvas& c = BackBuffer->canvas;
+  c.BrushColor = kBlack;
+  c.FillRect(0, 0, kScreenWidth + 1, kScreenHeight + 1);
+  c.Font = &platform_.Font();
+}
+
+void TFrm_Main::Btn_LeftClick() {
+  if (FMode == TScreenMode::smTitle && SubState == 0) {
+    FMode = TScreenMode::smAbout;
+    RefleshImage();
+  } else if (IsPlayMode(FMode) && PzlField.MoveBlock(dLeft)) {
+    RefleshImage();
+  }
+}
+
+void TFrm_Main::Btn_RightClick() {
+  if (IsPlayMode(FMode) && PzlField.MoveBlock(dRight)) {
+    RefleshImage();
+  }
+}
+
+void TFrm_Main::Btn_DownClick() {
+  if (FMode == TScreenMode::smTitle) {
+    if (SubState == 0) {
+      FMode = TScreenMode::smKeyConfig;
+    } else {
+      SubFlag = SubFlag == 0 ? 1 : 0;
+    }
+    RefleshImage();
+  } else if (IsPlayMode(FMode) && PzlField.MoveBlock(dDown)) {
+    RefleshImage();
+  }
+}
+
+void TFrm_Main::Btn_Down2Click() {
+  if (IsPlayMode(FMode) && PzlField.MoveBlock(dDrop)) {
+    RefleshImage();
+  }
+}
+
+void TFrm_Main::Btn_RotateClick() {
+  switch (FMode) {
+    case TScreenMode::smTitle:
+      if (SubState == 0) {
+        SubState = 1;
+        RefleshImage();
+      } else {
+        StartGame();
+      }
+      break;
+    case TScreenMode::smEndless:
+    case TScreenMode::smTenMinutes:
+      PzlField.RotateBlock();
+      RefleshImage();
+      break;
+    case TScreenMode::smAbout:
+      FMode = TScreenMode::smTitle;
+      RefleshImage();
+      break;
+    case TScreenMode::smKeyConfig:
+      break;
+  }
+}
+
+// The heading is drawn once here and nothing in the game covers it; the frame
+// is not handed over, so the window keeps the mode page until the next tick.
+void TFrm_Main::StartGame() {
+  Canvas& c = BackBuffer->canvas;
+  c.BrushColor = kBlack;
+  c.FillRect(0, 0, kScreenWidth + 1, kScreenHeight + 1);
+  c.FontSize = 15;
+  c.TextOut(10, 10, "VELDRAN");
+  c.FontSize = 10;
+  PzlField.FWait = 10;
+  if (SubFlag == 0) {
+    PzlField.SetTimeLimit(0);
+    FMode = TScreenMode::smEndless;
+    c.TextOut(45, 35, "ENDLESS MODE");
+  } else {
+    PzlField.SetTimeLimit(600);
+    FMode = TScreenMode::smTenMinutes;
+    c.TextOut(45, 35, "10min. MODE");
+  }
+  PzlField.FGameOver = false;
+  SubState = 0;
+  SubFlag = 0;
+}
+
+void TFrm_Main::Tmr_TimerTimer() {
+  if (!IsPlayMode(FMode)) {
+    return;
+  }
+  if (PzlField.Advance()) {
+    RefleshImage();
+  } else {
+    RefleshText();
+  }
+  if (PzlField.FGameOver) {
+    EndGameCountdown();
+  }
+  if (IsPlayMode(FMode)) {
+    AutoRepeat();
+  }
+}
+
+void TFrm_Main::EndGameCountdown() {
+  if (SubState < kGameOverTicks) {
+    ++SubState;
+    return;
+  }
+  SubState = 0;
+  const int mode = FMode == TScreenMode::smEndless ? 0 : 1;
+  std::int32_t& best = mode == 0 ? HighScore : HighScore2;
+  if (PzlField.FScore > best) {
+    best = PzlField.FScore;
+    HighScoreKnown[mode] = true;
+  }
+  PzlField.Create(kBoardCols, kBoardRows);
+  FMode = TScreenMode::smTitle;
+  RefleshImage();
+}
+
+}  // namespace veldran

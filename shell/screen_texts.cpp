@@ -1,1 +1,162 @@
+// The text layer of every screen, and the hand-over of the finished frame.
+#include <span>
 
+#include "formats.h"
+#include "main_form.h"
+
+namespace veldran {
+namespace {
+
+struct TextRow {
+  int x;
+  int y;
+  int size;
+  const char* text;
+};
+
+constexpr TextRow kTitleName = {10, 10, 48, "VELDRAN"};
+
+constexpr TextRow kTitlePage0[] = {
+    {50, 100, 16, "回転ボタン(J)でゲームスタート"},
+    {70, 140, 16, "!=操作説明=!"},
+    {220, 140, 16, "!=ゲーム説明=!"},
+    {70, 250, 16, "!=得点解説=!"},
+    {80, 170, 10, "A..左"},
+    {80, 185, 10, "D..右"},
+    {80, 200, 10, "S..落下"},
+    {80, 215, 10, "W..即時落下"},
+    {80, 230, 10, "J..回転(並びを変える)"},
+    {220, 170, 10, "三つの数字を 足して7になるように並べるのだ"},
+    {220, 185, 10, "7のブロックは 三つ揃えないと消えないのだ"},
+    {220, 205, 10, "50ブロック毎に 9回まで スピードが上がるのだ"},
+    {80, 280, 10, "基本は (倍率 * 消した組 * 100点)"},
+    {80, 295, 10, "連鎖回数が 増えるたびに 倍率が2倍される"},
+    {80, 310, 10, "ヴェルドランが出ると 倍率が3倍される"},
+    {80, 325, 10, "得点の上限は1000億点らしい"},
+    {80, 350, 10, "左ボタン(A)でバージョン情報を表示"},
+    {80, 365, 10, "落下ボタン(S)で使用するキーを変更できます"},
+    {365, 53, 10, "Ver 0.14"},
+};
+
+constexpr TextRow kTitlePage1[] = {
+    {50, 100, 10, "落下ボタンでカーソルを動かして、回転ボタンで決定してください"},
+    {130, 140, 10, "<エンドレスモード>"},
+    {140, 160, 10, "時間制限のないモードです"},
+    {140, 175, 10, "ブロックがリミットを越えない限り続きます"},
+    {130, 200, 10, "<10分モード>"},
+    {140, 220, 10, "10分の制限時間がついているモードです"},
+    {140, 235, 10, "時間内にどれだけ点を取れるかを競います"},
+};
+constexpr TextRow kCursorEndless = {115, 140, 10, "＞"};
+constexpr TextRow kCursorTenMinutes = {115, 200, 10, "＞"};
+
+constexpr TextRow kAboutScreen[] = {
+    {10, 10, 14, "VELDRAN"},
+    {80, 100, 28, "VELDRAN"},
+    {45, 35, 10, "ABOUT"},
+    {300, 120, 10, "Version 0.14      (2002年8月版)"},
+    {90, 160, 10, "ご意見・ご感想は veldran-feedback@users.noreply.example まで"},
+    {90, 250, 10, "回転ボタン(J)でタイトルに戻ります"},
+};
+
+constexpr const char* kKeyLabels[] = {"左", "落下", "右", "即時落下", "回転"};
+
+void Draw(Canvas& c, const TextRow& row) {
+  c.FontSize = row.size;
+  c.TextOut(row.x, row.y, row.text);
+}
+
+void Draw(Canvas& c, std::span<const TextRow> rows) {
+  for (const TextRow& row : rows) {
+    Draw(c, row);
+  }
+}
+
+void Clear(Canvas& c, int fromX) {
+  c.BrushColor = kBlack;
+  c.FillRect(fromX, 0, kScreenWidth + 1, kScreenHeight + 1);
+  c.FontColor = kWhite;
+}
+
+}  // namespace
+
+void TFrm_Main::RefleshText() {
+  Canvas& c = BackBuffer->canvas;
+  switch (FMode) {
+    case TScreenMode::smTitle:
+      DrawTitle(c);
+      break;
+    case TScreenMode::smKeyConfig:
+      DrawKeyConfig(c);
+      break;
+    case TScreenMode::smAbout:
+      DrawAbout(c);
+      break;
+    default:
+      DrawStatusPanel(c);
+      break;
+  }
+  HandOver();
+}
+
+void TFrm_Main::DrawTitle(Canvas& c) {
+  Clear(c, 0);
+  Draw(c, kTitleName);
+  if (SubState == 0) {
+    Draw(c, kTitlePage0);
+  } else {
+    Draw(c, kTitlePage1);
+    Draw(c, SubFlag == 0 ? kCursorEndless : kCursorTenMinutes);
+  }
+  Draw(c, {430, 10, 10, "HIGH SCORE"});
+  c.TextOut(440, 25, "ENDLESS MODE : " + ScoreText(HighScore));
+  c.TextOut(440, 40, "10min.  MODE : " + ScoreText(HighScore2));
+}
+
+void TFrm_Main::DrawKeyConfig(Canvas& c) {
+  Clear(c, 0);
+  const bool known = SubState >= 0 && SubState < static_cast<int>(std::size(kKeyLabels));
+  const std::string label = known ? kKeyLabels[SubState] : "!エラー!";
+  c.TextOut(10, 10, "キー変更モード");
+  c.TextOut(80, 100, label + "ボタンに設定するキーを押してください");
+  if (SubFlag != 0) {
+    c.TextOut(80, 120, "キーが重複しています");
+  }
+}
+
+void TFrm_Main::DrawAbout(Canvas& c) {
+  Clear(c, 0);
+  Draw(c, kAboutScreen);
+}
+
+void TFrm_Main::DrawStatusPanel(Canvas& c) {
+  constexpr int kPanelLeft = 213;
+  Clear(c, kPanelLeft);
+  const bool tenMinutes = FMode == TScreenMode::smTenMinutes;
+  c.FontSize = 10;
+  c.TextOut(232, 90, "SCORE: " + ScoreText(PzlField.FScore));
+  if (PzlField.FPending > 0) {
+    c.TextOut(232, 120, "      + " + PendingText(PzlField.FPending));
+  }
+  if (tenMinutes) {
+    c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore2));
+    c.TextOut(232, 150, "TIME : " + RemainingTimeText(PzlField.FEndTime - clock_.Now()));
+  } else {
+    c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore));
+  }
+  c.TextOut(232, 200, "BLOCK:   " + UnsignedText(PzlField.FBlockCount));
+  if (PzlField.FGameOver) {
+    Draw(c, {100, 130, 40, "GAME OVER"});
+    const std::int32_t best = tenMinutes ? HighScore2 : HighScore;
+    if (PzlField.FScore > best) {
+      Draw(c, {140, 190, 20, "HIGH SCORE!!"});
+    }
+  }
+}
+
+void TFrm_Main::HandOver() {
+  img_main_ = *BackBuffer;
+  platform_.ShowPicture(img_main_);
+}
+
+}  // namespace veldran

@@ -1,0 +1,50 @@
+// The real desktop behind the shell's seam: an SDL2 window showing the frames,
+// the 50 ms timer loop, keys and focus, message boxes and the start-up checks.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "instance_lock.h"
+#include "shell_platform.h"
+#include "startup.h"
+
+struct SDL_Window;
+
+namespace veldran {
+
+class TFrm_Main;
+class TtfTextRasterizer;
+
+class SdlPlatform : public ShellPlatform, public StartupHost {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+
+  // ShellPlatform
+  std::string ProgramDir() override;
+  Bitmap LoadBitmap(const std::string& path) override;
+  TextRasterizer& Font() override;
+  void ShowPicture(const Bitmap& picture) override;
+  void ShowMessage(std::string_view text) override;
+
+  // StartupHost
+  bool TakeInstanceGuard(const char* name) override;
+  bool FileExists(const std::string& path) override;
+  int RunMainWindow() override;
+  void ReleaseInstanceGuard() override;
+
+ private:
+  void OpenWindow();
+  void RunLoop(TFrm_Main& form);
+  bool Dispatch(TFrm_Main& form, const union SDL_Event& event);
+
+  std::optional<InstanceLock> guard_;
+  std::unique_ptr<TtfTextRasterizer> font_;
+  SDL_Window* window_ = nullptr;
+  const Bitmap* shown_ = nullptr;
+  bool videoReady_ = false;
+};
+
+}  // namespace veldran

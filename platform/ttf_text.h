@@ -1,0 +1,68 @@
+// Text for the canvas, drawn with IPAGothic through SDL_ttf on a fixed grid of
+// character cells: a full-width character is one em wide, a half-width one
+// half an em, whatever the face's own advances say.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sdl_wrap.h"
+#include "text_rasterizer.h"
+
+namespace veldran {
+
+// Cell height in pixels for a size in points at 96 dpi.
+int CellHeightForPoints(int points);
+
+// Code points of `utf8`; each byte of a malformed sequence becomes U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
+
+// Whether `c` takes a full cell (East Asian wide and full-width characters,
+// and the symbols a Japanese face draws full width) rather than half of one.
+bool IsFullWidth(char32_t c);
+
+// The file of the IPAGothic face as fontconfig knows it, if installed.
+std::optional<std::string> FindIpaGothic();
+
+// What the player is told when the face is missing; `detail` says what was
+// found instead.
+std::string MissingFaceMessage(std::string_view detail);
+
+class TtfTextRasterizer : public TextRasterizer {
+ public:
+  // Finds IPAGothic; throws std::runtime_error (MissingFaceMessage) if absent.
+  TtfTextRasterizer();
+  // Uses the face in `facePath`; throws std::runtime_error if it cannot be opened.
+  explicit TtfTextRasterizer(std::string facePath);
+
+  TextMask Render(std::string_view utf8, int points) override;
+
+ private:
+  struct SizedFace {
+    sdl::FontPtr font;
+    int baseline = 0;  // from the top of the cell
+  };
+  struct Glyph {
+    int left = 0;  // of the coverage, relative to the cell's top-left corner
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+  };
+
+  SizedFace& FaceFor(int cellHeight);
+  const Glyph& GlyphFor(int cellHeight, char32_t c);
+  Glyph RenderGlyph(const SizedFace& face, char32_t c) const;
+
+  sdl::TtfLibrary library_;  // declared first: outlives every font below
+  std::string facePath_;
+  std::map<int, SizedFace> faces_;                   // by cell height
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;  // by cell height and code point
+};
+
+}  // namespace veldran

@@ -1,0 +1,19 @@
+// Number and time texts of the screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace veldran {
+
+// "%10.10d" then "00": a stored score of 5 reads 000000000500.
+std::string ScoreText(std::int32_t units);
+// "%10d" then "00": right-aligned in ten places.
+std::string PendingText(std::int32_t units);
+// "%10u".
+std::string UnsignedText(std::int32_t value);
+// Minutes and seconds of a span of days, "nn:ss": nearest millisecond, sign
+// and hours dropped, fractions of a second cut off.
+std::string RemainingTimeText(double spanDays);
+
+}  // namespace veldran

@@ -1,0 +1,111 @@
+// The main window of the game: its screens, actions, timer, key handling and
+// the drawing of every frame. Only the seam in shell_platform.h touches a real
+// desktop, so the whole window runs in tests without a display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "bitmap.h"
+#include "engine_ports.h"
+#include "pzl_field.h"
+#include "shell_platform.h"
+#include "shell_state.h"
+
+namespace veldran {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kBoardCols = 7;
+inline constexpr int kBoardRows = 17;
+inline constexpr int kTileSize = 16;
+inline constexpr int kMinTiles = 8;
+inline constexpr int kGameOverTicks = 30;
+inline constexpr const char* kTileSheetName = "block.bmp";
+inline constexpr const char* kSettingsName = "veldran.ini";
+
+// The game cannot open its window at all (its tile sheet is unusable); the
+// message says what is wrong and with which file.
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TFrm_Main {
+ public:
+  TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random);
+
+  // Window creation. Throws StartupError when the tile sheet cannot be used;
+  // nothing has been read or written then.
+  void FormCreate();
+  void RefleshText();
+  void RefleshImage();
+  void Tmr_TimerTimer();
+  void DrawBlock(int Col, int Row, int Tile);
+  void Btn_RotateClick();
+  void Btn_LeftClick();
+  void Btn_RightClick();
+  void Btn_DownClick();
+  void Btn_Down2Click();
+  // Writes the settings file; reports a failed write and returns all the same,
+  // so the window can always close.
+  void FormClose();
+  void FormKeyDown(std::uint16_t& Key);
+  void FormKeyUp();
+  void AppDeactivate();
+
+  TScreenMode FMode = TScreenMode::smTitle;
+
+  // The shell's state. One window exists per process, so these live here
+  // rather than as globals; tests build as many windows as they like.
+  std::string AppDir;
+  std::optional<Bitmap> TileSheet;
+  std::optional<Bitmap> BackBuffer;
+  TPzlField PzlField;
+  std::int32_t SubState = 0;
+  std::int32_t SubFlag = 0;
+  std::int32_t HighScore = 0;
+  std::int32_t HighScore2 = 0;
+  std::uint16_t KeyLeft = kDefaultKeyLeft;
+  std::uint16_t KeyDown = kDefaultKeyDown;
+  std::uint16_t KeyRight = kDefaultKeyRight;
+  std::uint16_t KeyRotate = kDefaultKeyRotate;
+  std::uint16_t KeyDown2 = kDefaultKeyDown2;
+  std::uint8_t HeldKeys = held::kNone;
+  std::uint8_t RepeatWait = 0;
+
+  // The picture control's own copy of the last frame handed over.
+  const Bitmap& Img_Main() const { return img_main_; }
+
+  // A high score that the settings file held in a form we could not read is
+  // not written back unless a game of its mode beats it.
+  std::array<bool, 2> HighScoreKnown{true, true};
+  // False when the settings file existed but could not be read at all; the
+  // close then leaves it alone rather than replace what we never saw.
+  bool SettingsReadable = true;
+
+ private:
+  void LoadTileSheet();
+  void CreateBackBuffer();
+  void ReadSettings();
+  void StartGame();
+  void EndGameCountdown();
+  void AutoRepeat();
+  void CaptureKey(std::uint16_t key);
+  void HandOver();
+  std::string SettingsPath() const { return AppDir + kSettingsName; }
+
+  void DrawTitle(Canvas& c);
+  void DrawKeyConfig(Canvas& c);
+  void DrawAbout(Canvas& c);
+  void DrawStatusPanel(Canvas& c);
+
+  ShellPlatform& platform_;
+  const Clock& clock_;
+  Bitmap img_main_;
+};
+
+}  // namespace veldran

@@ -1,0 +1,37 @@
+// Screen modes and the held-key set of the game shell.
+#pragma once
+
+#include <cstdint>
+
+namespace veldran {
+
+enum class TScreenMode : std::uint8_t {
+  smTitle = 0,
+  smEndless = 1,
+  smTenMinutes = 2,
+  smKeyConfig = 3,
+  smAbout = 4,
+};
+
+inline bool IsPlayMode(TScreenMode mode) {
+  return mode == TScreenMode::smEndless || mode == TScreenMode::smTenMinutes;
+}
+
+// Bit values of the action whose key is held down (at most one at a time).
+namespace held {
+inline constexpr std::uint8_t kNone = 0;
+inline constexpr std::uint8_t kLeft = 1;
+inline constexpr std::uint8_t kDown = 2;
+inline constexpr std::uint8_t kRight = 4;
+inline constexpr std::uint8_t kRotate = 8;
+inline constexpr std::uint8_t kDown2 = 16;
+}  // namespace held
+
+// Default key codes: A, S, D, J, W as virtual-key codes.
+inline constexpr std::uint16_t kDefaultKeyLeft = 65;
+inline constexpr std::uint16_t kDefaultKeyDown = 83;
+inline constexpr std::uint16_t kDefaultKeyRight = 68;
+inline constexpr std::uint16_t kDefaultKeyRotate = 74;
+inline constexpr std::uint16_t kDefaultKeyDown2 = 87;
+
+}  // namespace veldran

@@ -1,0 +1,148 @@
+// Test doubles and board pictures shared by the engine tests.
+//
+// A picture is one string per row, '.' for an empty cell and the digit
+// otherwise. The last string is the bottom row, so a picture only needs the
+// rows a test is about.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_ports.h"
+#include "pzl_field.h"
+
+namespace veldran::test {
+
+using Picture = std::vector<std::string>;
+
+// Moves only when the test moves it, so deadlines are exact and no test sleeps.
+class ManualClock final : public Clock {
+ public:
+  double Now() const override { return days_; }
+  void Set(double days) { days_ = days; }
+  void AddSeconds(double seconds) { days_ += seconds / 86400.0; }
+
+ private:
+  double days_ = 45000.25;  // an arbitrary day; the engine only compares times
+};
+
+// Hands out fixed digit indices in order and then repeats the last one, so a
+// test knows every piece that will come.
+class ScriptedRandom final : public RandomSource {
+ public:
+  void Script(std::vector<std::uint8_t> indices) {
+    indices_ = std::move(indices);
+    next_ = 0;
+  }
+  std::uint8_t DrawDigitIndex() override {
+    const std::uint8_t index = indices_.at(std::min(next_, indices_.size() - 1));
+    ++next_;
+    return index;
+  }
+  std::size_t draws() const { return next_; }
+
+ private:
+  std::vector<std::uint8_t> indices_{0};
+  std::size_t next_ = 0;
+};
+
+// A real generator, for statistics and random games.
+class SeededRandom final : public RandomSource {
+ public:
+  explicit SeededRandom(unsigned seed) : engine_(seed) {}
+  std::uint8_t DrawDigitIndex() override { return static_cast<std::uint8_t>(dist_(engine_)); }
+
+ private:
+  std::mt19937 engine_;
+  std::uniform_int_distribution<int> dist_{0, 9};
+};
+
+// Draw indices that yield these digits; a piece draws bottom, middle, top.
+inline std::vector<std::uint8_t> DigitIndices(std::initializer_list<int> digits) {
+  std::vector<std::uint8_t> indices;
+  for (int digit : digits) {
+    const auto it = std::find(DigitTable.begin(), DigitTable.end(), digit);
+    EXPECT_NE(it, DigitTable.end()) << "no piece has the digit " << digit;
+    indices.push_back(static_cast<std::uint8_t>(it - DigitTable.begin()));
+  }
+  return indices;
+}
+
+inline void PaintBottom(TPzlField& field, const Picture& rows) {
+  const int top = field.FRows - static_cast<int>(rows.size());
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    for (int col = 0; col < field.FCols; ++col) {
+      const char c = col < static_cast<int>(rows[i].size()) ? rows[i][col] : '.';
+      field.SetNum(col, top + i, c == '.' ? 0 : static_cast<std::uint8_t>(c - '0'));
+    }
+  }
+}
+
+// The bottom `count` rows as a picture.
+inline Picture BottomRows(const TPzlField& field, int count) {
+  Picture rows;
+  for (int row = field.FRows - count; row < field.FRows; ++row) {
+    std::string line;
+    for (int col = 0; col < field.FCols; ++col) {
+      const std::uint8_t num = field.GetNum(col, row);
+      line += num == 0 ? '.' : static_cast<char>('0' + num);
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// The marks of the bottom `count` rows: '*' marked, '.' not.
+inline Picture BottomMarks(const TPzlField& field, int count) {
+  Picture rows;
+  for (int row = field.FRows - count; row < field.FRows; ++row) {
+    std::string line;
+    for (int col = 0; col < field.FCols; ++col) {
+      line += field.FCells[col][row].Mark != 0 ? '*' : '.';
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// A 7 x 17 field on a manual clock with scripted pieces, set up as the shell
+// starts an endless game.
+struct FieldRig {
+  ManualClock clock;
+  ScriptedRandom random;
+  TPzlField field{clock, random};
+
+  FieldRig() {
+    field.Create(7, 17);
+    field.SetTimeLimit(0);
+  }
+
+  // A falling piece as if it had entered and fallen to (col, row).
+  void PutPiece(int col, int row, std::array<std::uint8_t, 3> bottomUp) {
+    field.FBlock.FCol = static_cast<std::int8_t>(col);
+    field.FBlock.FRow = static_cast<std::int8_t>(row);
+    field.FBlock.FNums = bottomUp;
+    field.FBlockActive = true;
+    field.FRate = 1;
+  }
+
+  // Timer ticks up to and including the one that makes a game step.
+  int TicksUntilStep() {
+    for (int ticks = 1; ticks <= 1000; ++ticks) {
+      if (field.Advance()) {
+        return ticks;
+      }
+    }
+    ADD_FAILURE() << "no game step in 1000 ticks";
+    return -1;
+  }
+};
+
+}  // namespace veldran::test

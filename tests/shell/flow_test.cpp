@@ -1,0 +1,249 @@
+// The screen flow: every action on every screen, the game start, the end of a
+// game and its high score.
+#include "shell_fixture.h"
+
+namespace veldran::testing {
+namespace {
+
+using Mode = TScreenMode;
+
+struct Screen {
+  Mode mode;
+  int subState;
+  int subFlag;
+};
+
+enum class Action { Left, Right, Down, Down2, Rotate };
+
+void RunAction(TFrm_Main& form, Action action) {
+  switch (action) {
+    case Action::Left: form.Btn_LeftClick(); break;
+    case Action::Right: form.Btn_RightClick(); break;
+    case Action::Down: form.Btn_DownClick(); break;
+    case Action::Down2: form.Btn_Down2Click(); break;
+    case Action::Rotate: form.Btn_RotateClick(); break;
+  }
+}
+
+struct ActionCase {
+  const char* name;
+  Screen before;
+  Action action;
+  Screen after;
+  bool redraws;
+};
+
+class ActionTableTest : public ShellTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ActionTableTest, ChangesScreenAndRedrawsAsTheTableSays) {
+  const ActionCase& c = GetParam();
+  Create();
+  form.FMode = c.before.mode;
+  form.SubState = c.before.subState;
+  form.SubFlag = c.before.subFlag;
+  const int handOversBefore = platform.handOvers;
+
+  RunAction(form, c.action);
+
+  EXPECT_EQ(form.FMode, c.after.mode);
+  EXPECT_EQ(form.SubState, c.after.subState);
+  EXPECT_EQ(form.SubFlag, c.after.subFlag);
+  EXPECT_EQ(platform.handOvers - handOversBefore, c.redraws ? 1 : 0);
+}
+
+constexpr Screen kPage0{Mode::smTitle, 0, 0};
+constexpr Screen kPage1Endless{Mode::smTitle, 1, 0};
+constexpr Screen kPage1TenMinutes{Mode::smTitle, 1, 1};
+constexpr Screen kKeyConfig{Mode::smKeyConfig, 0, 0};
+constexpr Screen kAbout{Mode::smAbout, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, ActionTableTest,
+    ::testing::Values(
+        ActionCase{"Page0Left", kPage0, Action::Left, kAbout, true},
+        ActionCase{"Page0Right", kPage0, Action::Right, kPage0, false},
+        ActionCase{"Page0Down", kPage0, Action::Down, kKeyConfig, true},
+        ActionCase{"Page0Down2", kPage0, Action::Down2, kPage0, false},
+        ActionCase{"Page0Rotate", kPage0, Action::Rotate, kPage1Endless, true},
+        ActionCase{"Page1Left", kPage1Endless, Action::Left, kPage1Endless, false},
+        ActionCase{"Page1Right", kPage1Endless, Action::Right, kPage1Endless, false},
+        ActionCase{"Page1DownToTen", kPage1Endless, Action::Down, kPage1TenMinutes, true},
+        ActionCase{"Page1DownBack", kPage1TenMinutes, Action::Down, kPage1Endless, true},
+        ActionCase{"Page1Down2", kPage1Endless, Action::Down2, kPage1Endless, false},
+        ActionCase{"Page1RotateEndless", kPage1Endless, Action::Rotate, {Mode::smEndless, 0, 0}, false},
+        ActionCase{"Page1RotateTen", kPage1TenMinutes, Action::Rotate, {Mode::smTenMinutes, 0, 0}, false},
+        ActionCase{"KeyConfigLeft", kKeyConfig, Action::Left, kKeyConfig, false},
+        ActionCase{"KeyConfigRight", kKeyConfig, Action::Right, kKeyConfig, false},
+        ActionCase{"KeyConfigDown", kKeyConfig, Action::Down, kKeyConfig, false},
+        ActionCase{"KeyConfigDown2", kKeyConfig, Action::Down2, kKeyConfig, false},
+        ActionCase{"KeyConfigRotate", kKeyConfig, Action::Rotate, kKeyConfig, false},
+        ActionCase{"AboutLeft", kAbout, Action::Left, kAbout, false},
+        ActionCase{"AboutRight", kAbout, Action::Right, kAbout, false},
+        ActionCase{"AboutDown", kAbout, Action::Down, kAbout, false},
+        ActionCase{"AboutDown2", kAbout, Action::Down2, kAbout, false},
+        ActionCase{"AboutRotate", kAbout, Action::Rotate, kPage0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, WindowCreationShowsTitlePageWithDefaults) {
+  Create();
+  EXPECT_EQ(platform.loadedPaths, std::vector<std::string>{platform.programDir + "block.bmp"});
+  EXPECT_EQ(form.FMode, Mode::smTitle);
+  EXPECT_EQ(form.SubState, 0);
+  EXPECT_EQ(form.HighScore, 100);
+  EXPECT_EQ(form.HighScore2, 50);
+  EXPECT_EQ(platform.handOvers, 1);
+  EXPECT_EQ(form.PzlField.FCols, 7);
+  EXPECT_EQ(form.PzlField.FRows, 17);
+}
+
+TEST_F(ShellTest, PlayActionsMoveThePieceAndRedrawOnlyWhenItMoved) {
+  Create();
+  StartGame(false);
+  Tick(11);  // the first step lets the first piece in
+  ASSERT_TRUE(form.PzlField.FBlockActive);
+  const int before = platform.handOvers;
+  form.Btn_LeftClick();
+  EXPECT_EQ(form.PzlField.FBlock.FCol, 2);
+  EXPECT_EQ(platform.handOvers, before + 1);
+  form.Btn_RightClick();
+  form.Btn_RightClick();
+  EXPECT_EQ(form.PzlField.FBlock.FCol, 4);
+  form.Btn_RotateClick();
+  EXPECT_EQ(platform.handOvers, before + 4);
+  form.PzlField.FBlock.FCol = 6;
+  form.Btn_RightClick();  // blocked at the edge: no redraw
+  EXPECT_EQ(platform.handOvers, before + 4);
+  form.Btn_Down2Click();
+  EXPECT_FALSE(form.PzlField.FBlockActive);
+  EXPECT_EQ(form.PzlField.GetNum(6, 16), DigitTable[0]);
+  EXPECT_EQ(platform.handOvers, before + 5);
+}
+
+TEST_F(ShellTest, GameStartDrawsHeadingButHandsOverOnlyOnTheNextTick) {
+  Create();
+  form.Btn_RotateClick();
+  const Bitmap page1 = platform.shown;
+  const int before = platform.handOvers;
+  form.Btn_DownClick();
+  form.Btn_RotateClick();
+  EXPECT_EQ(platform.handOvers, before + 1);  // only the cursor move
+  EXPECT_EQ(form.FMode, Mode::smTenMinutes);
+  EXPECT_TRUE(form.PzlField.FTimeLimited);
+  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime, clock.now + 600.0 / 86400.0);
+  EXPECT_EQ(form.PzlField.FWait, 10);
+  Tick();
+  EXPECT_EQ(platform.handOvers, before + 2);
+  // Heading "VELDRAN" at size 15 (20 px cells) at (10, 10); the mode name below.
+  EXPECT_EQ(platform.shown.Pixel(10, 10), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(10 + 7 * 10 - 1, 29), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(45, 35), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(10, 60), kBlack);
+}
+
+// Plays a game to its end by dropping every piece in column 3.
+void PlayUntilOver(TFrm_Main& form) {
+  for (int i = 0; i < 10000 && !form.PzlField.FGameOver; ++i) {
+    form.Tmr_TimerTimer();
+    form.Btn_Down2Click();
+  }
+  ASSERT_TRUE(form.PzlField.FGameOver);
+}
+
+TEST_F(ShellTest, FinishedGameStaysThirtyTicksThenReturnsToTitle) {
+  Create();
+  StartGame(false);
+  form.PzlField.SetNum(0, 0, 1);  // the first closing step finds the limit zone taken
+  Tick(10);
+  EXPECT_FALSE(form.PzlField.FGameOver);
+  // The tick that ends the game counts 1 ... the thirtieth after it counts 30.
+  Tick();
+  EXPECT_TRUE(form.PzlField.FGameOver);
+  EXPECT_EQ(form.SubState, 1);
+  Tick(29);
+  EXPECT_EQ(form.SubState, 30);
+  EXPECT_EQ(form.FMode, Mode::smEndless);
+  Tick();
+  EXPECT_EQ(form.FMode, Mode::smTitle);
+  EXPECT_EQ(form.SubState, 0);
+  EXPECT_FALSE(form.PzlField.FGameOver);
+  EXPECT_EQ(form.PzlField.GetNum(0, 0), 0);
+}
+
+TEST_F(ShellTest, GameEndedByAForcedStepIsCountedFromTheNextTick) {
+  Create();
+  StartGame(false);
+  PlayUntilOver(form);
+  const int counted = form.SubState;
+  EXPECT_LE(counted, 1);
+  Tick(30 - counted);
+  EXPECT_EQ(form.FMode, Mode::smEndless);
+  Tick();
+  EXPECT_EQ(form.FMode, Mode::smTitle);
+  EXPECT_EQ(form.PzlField.FScore, 0);
+  EXPECT_EQ(form.PzlField.GetNum(3, 16), 0);
+}
+
+struct HighScoreCase {
+  bool tenMinutes;
+  std::int32_t finalScore;
+  std::int32_t expectEndless;
+  std::int32_t expectTen;
+};
+
+class HighScoreTest : public ShellTest, public ::testing::WithParamInterface<HighScoreCase> {};
+
+TEST_P(HighScoreTest, OnlyAStrictlyGreaterScoreOfTheModePlayedCounts) {
+  const HighScoreCase& c = GetParam();
+  Create();
+  form.HighScore = 500;
+  form.HighScore2 = 500;
+  StartGame(c.tenMinutes);
+  Tick(11);
+  form.PzlField.FScore = c.finalScore;
+  form.PzlField.FGameOver = true;
+  Tick(31);
+  ASSERT_EQ(form.FMode, Mode::smTitle);
+  EXPECT_EQ(form.HighScore, c.expectEndless);
+  EXPECT_EQ(form.HighScore2, c.expectTen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, HighScoreTest,
+                         ::testing::Values(HighScoreCase{false, 500, 500, 500},
+                                           HighScoreCase{false, 501, 501, 500},
+                                           HighScoreCase{false, 499, 500, 500},
+                                           HighScoreCase{true, 500, 500, 500},
+                                           HighScoreCase{true, 501, 500, 501}));
+
+TEST_F(ShellTest, TenMinuteGameAfterEndlessGameCarriesNothingOver) {
+  Create();
+  StartGame(false);
+  PlayUntilOver(form);
+  Tick(31);
+  ASSERT_EQ(form.FMode, Mode::smTitle);
+  clock.AdvanceSeconds(3600);
+  StartGame(true);
+  EXPECT_EQ(form.PzlField.FScore, 0);
+  EXPECT_EQ(form.PzlField.FPending, 0);
+  EXPECT_EQ(form.PzlField.FRate, 1);
+  EXPECT_EQ(form.PzlField.FBlockCount, 0);
+  EXPECT_EQ(form.PzlField.FWait, 10);
+  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime, clock.now + 600.0 / 86400.0);
+  Tick(11);
+  EXPECT_TRUE(form.PzlField.FBlockActive);
+  // Ten minutes later the deadline ends it on the next tick.
+  clock.AdvanceSeconds(600.001);
+  Tick();
+  EXPECT_TRUE(form.PzlField.FGameOver);
+}
+
+TEST_F(ShellTest, TileSheetFailureStopsCreationBeforeSettings) {
+  platform.tileSheetError = "block.bmp: not a bitmap";
+  EXPECT_THROW(Create(), StartupError);
+  platform.tileSheetError.clear();
+  platform.tileSheet = MakeTileSheet(7);
+  EXPECT_THROW(Create(), StartupError);
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+}
+
+}  // namespace
+}  // namespace veldran::testing

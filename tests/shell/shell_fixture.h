@@ -1,0 +1,149 @@
+// A whole game window in memory: fake desktop, hand-made clock and dice, and a
+// box font whose character cells are solid, so text positions can be checked
+// to the pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_form.h"
+
+namespace veldran::testing {
+
+class ManualClock : public Clock {
+ public:
+  double Now() const override { return now; }
+  void AdvanceSeconds(double seconds) { now += seconds / 86400.0; }
+  double now = 1000.0;
+};
+
+// Draws the given digit indices in turn, then zeros.
+class ScriptedRandom : public RandomSource {
+ public:
+  std::uint8_t DrawDigitIndex() override {
+    if (draws.empty()) {
+      return 0;
+    }
+    const std::uint8_t next = draws.front();
+    draws.pop_front();
+    return next;
+  }
+  std::deque<std::uint8_t> draws;
+};
+
+// Solid cells: a full-width character is one em wide, a half-width one half.
+class BoxFont : public TextRasterizer {
+ public:
+  TextMask Render(std::string_view utf8, int points) override {
+    const int em = static_cast<int>(std::lround(points * 96.0 / 72.0));
+    int halves = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      // Half-width katakana (U+FF61..U+FF9F, EF BD A1 .. EF BE 9F) stay half.
+      const bool halfKana = length == 3 && lead == 0xEF && i + 1 < utf8.size() &&
+                            (static_cast<unsigned char>(utf8[i + 1]) == 0xBD
+                                 ? static_cast<unsigned char>(utf8[i + 2]) >= 0xA1
+                                 : static_cast<unsigned char>(utf8[i + 1]) == 0xBE);
+      halves += (length >= 3 && !halfKana) ? 2 : 1;
+      i += length;
+    }
+    TextMask mask;
+    mask.width = static_cast<int>(std::lround(halves * em / 2.0));
+    mask.height = em;
+    mask.coverage.assign(static_cast<std::size_t>(mask.width) * mask.height, 255);
+    return mask;
+  }
+};
+
+inline Bitmap MakeTileSheet(int tiles = 8) {
+  Bitmap sheet(tiles * kTileSize, kTileSize);
+  for (int t = 0; t < tiles; ++t) {
+    for (int y = 0; y < kTileSize; ++y) {
+      for (int x = 0; x < kTileSize; ++x) {
+        // Each tile its own colour, with a dot in its top-left pixel.
+        sheet.SetPixel(t * kTileSize + x, y, (x == 0 && y == 0) ? 0x123456 : 0x101010 * t + 0x0A);
+      }
+    }
+  }
+  return sheet;
+}
+
+class FakePlatform : public ShellPlatform {
+ public:
+  std::string ProgramDir() override { return programDir; }
+  Bitmap LoadBitmap(const std::string& path) override {
+    loadedPaths.push_back(path);
+    if (!tileSheetError.empty()) {
+      throw std::runtime_error(tileSheetError);
+    }
+    return tileSheet;
+  }
+  TextRasterizer& Font() override { return font; }
+  void ShowPicture(const Bitmap& picture) override {
+    ++handOvers;
+    shown = picture;
+  }
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+
+  std::string programDir = "/nonexistent/veldran/";
+  Bitmap tileSheet = MakeTileSheet();
+  std::string tileSheetError;
+  std::vector<std::string> loadedPaths;
+  BoxFont font;
+  int handOvers = 0;
+  Bitmap shown;
+  std::vector<std::string> messages;
+};
+
+// A created window whose program folder is a fresh temporary directory.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("veldran-shell-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+            info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    platform.programDir = dir_.string() + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Create() { form.FormCreate(); }
+  std::string SettingsPath() const { return (dir_ / kSettingsName).string(); }
+
+  // Runs `ticks` timer ticks.
+  void Tick(int ticks = 1) {
+    for (int i = 0; i < ticks; ++i) {
+      form.Tmr_TimerTimer();
+    }
+  }
+  void Press(std::uint16_t key) {
+    form.FormKeyDown(key);
+    form.FormKeyUp();
+  }
+  // From the title's first page to a running game of the chosen mode.
+  void StartGame(bool tenMinutes) {
+    form.Btn_RotateClick();
+    if (tenMinutes) {
+      form.Btn_DownClick();
+    }
+    form.Btn_RotateClick();
+  }
+
+  std::filesystem::path dir_;
+  FakePlatform platform;
+  ManualClock clock;
+  ScriptedRandom random;
+  TFrm_Main form{platform, clock, random};
+};
+
+}  // namespace veldran::testing
