@@ -1,6 +1,5 @@
 #include "sdl_bitmap_io.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include "sdl_wrap.h"

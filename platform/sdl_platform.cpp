@@ -50,7 +50,6 @@ Bitmap SdlPlatform::LoadBitmap(const std::string& path) { return LoadBmpFile(pat
 TextRasterizer& SdlPlatform::Font() { return *font_; }
 
 void SdlPlatform::ShowPicture(const Bitmap& picture) {
-  shown_ = &picture;
   if (window_ == nullptr) {
     return;
   }
@@ -98,7 +97,6 @@ int SdlPlatform::RunMainWindow() {
     ShowMessage(std::string("The game window cannot be opened: ") + SDL_GetError());
     return kExitRefused;
   }
-  videoReady_ = true;
   SteadyDayClock clock;
   SeededRandom random;
   try {

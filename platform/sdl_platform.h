@@ -11,6 +11,7 @@
 #include "startup.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace veldran {
 
@@ -38,13 +39,11 @@ class SdlPlatform : public ShellPlatform, public StartupHost {
  private:
   void OpenWindow();
   void RunLoop(TFrm_Main& form);
-  bool Dispatch(TFrm_Main& form, const union SDL_Event& event);
+  bool Dispatch(TFrm_Main& form, const SDL_Event& event);
 
   std::optional<InstanceLock> guard_;
   std::unique_ptr<TtfTextRasterizer> font_;
   SDL_Window* window_ = nullptr;
-  const Bitmap* shown_ = nullptr;
-  bool videoReady_ = false;
 };
 
 }  // namespace veldran

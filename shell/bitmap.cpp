@@ -170,15 +170,21 @@ void Canvas::CopyRect(int dx, int dy, const Bitmap& source, int sx, int sy, int 
       !ClipCopy(dy, sy, h, target_.Height(), source.Height())) {
     return;
   }
-  // Copying within one bitmap: take the source first so overlaps are safe.
-  const Bitmap* from = &source;
-  Bitmap snapshot;
+  const Rgb* from = source.Pixels() + static_cast<size_t>(sy) * source.Width() + sx;
+  size_t fromStride = source.Width();
+  // Copying within one bitmap reads from a copy of the rectangle, so an
+  // overlapping destination cannot feed back into its own source.
+  std::vector<Rgb> held;
   if (&source == &target_) {
-    snapshot = source;
-    from = &snapshot;
+    held.resize(static_cast<size_t>(w) * h);
+    for (int row = 0; row < h; ++row) {
+      std::copy_n(from + row * fromStride, w, held.begin() + static_cast<size_t>(row) * w);
+    }
+    from = held.data();
+    fromStride = w;
   }
   for (int row = 0; row < h; ++row) {
-    const Rgb* in = from->Pixels() + static_cast<size_t>(sy + row) * from->Width() + sx;
+    const Rgb* in = from + row * fromStride;
     Rgb* out = target_.Pixels() + static_cast<size_t>(dy + row) * target_.Width() + dx;
     if (Mode == CopyMode::Plain) {
       std::memcpy(out, in, static_cast<size_t>(w) * sizeof(Rgb));

@@ -1,18 +1,21 @@
-// Lines are found afresh on every call: the settings text is a few hundred bytes
-// and is read and written a handful of times per run.
+// Every call walks the text once and keeps no table of its lines: a settings file
+// someone blew up to tens of megabytes must cost time and memory in proportion to
+// its length, never more.
 #include "ini_profile.h"
 
 #include <charconv>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 namespace veldran {
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\v\f";
+// Only these count as blanks around names and values; a vertical tab or form
+// feed is part of the text, as it is for the profile functions.
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kLineBreaks = "\r\n";
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(kBlanks);
@@ -41,25 +44,36 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 struct Line {
-  std::size_t begin;  // first byte of the content
-  std::size_t end;    // one past the content, before "\r\n" or "\n"
-  std::size_t next;   // first byte of the following line
+  std::size_t begin = 0;  // first byte of the content
+  std::size_t end = 0;    // one past the content, before its line end
+  std::size_t next = 0;   // first byte of the following line; == end when unterminated
+
+  std::string_view In(std::string_view text) const { return text.substr(begin, end - begin); }
 };
 
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
-  while (pos < text.size()) {
-    const auto newline = text.find('\n', pos);
-    if (newline == std::string_view::npos) {
-      lines.push_back({pos, text.size(), text.size()});
-      break;
-    }
-    const auto end = (newline > pos && text[newline - 1] == '\r') ? newline - 1 : newline;
-    lines.push_back({pos, end, newline + 1});
-    pos = newline + 1;
+// Files come from Windows editors, old Mac editors and Linux ones alike, so
+// CRLF, LF and a lone CR all end a line.
+Line LineAt(std::string_view text, std::size_t pos) {
+  const auto stop = text.find_first_of(kLineBreaks, pos);
+  if (stop == std::string_view::npos) {
+    return {pos, text.size(), text.size()};
   }
-  return lines;
+  const bool crlf = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n';
+  return {pos, stop, stop + (crlf ? 2 : 1)};
+}
+
+// The byte order mark some editors put in front is no part of the first line.
+std::size_t FirstLineStart(std::string_view text) {
+  return text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+}
+
+// New lines follow the first line end the file has; a file without one gets LF.
+std::string LineEndOf(std::string_view text) {
+  const auto stop = text.find_first_of(kLineBreaks);
+  if (stop == std::string_view::npos || text[stop] == '\n') {
+    return "\n";
+  }
+  return (stop + 1 < text.size() && text[stop + 1] == '\n') ? "\r\n" : "\r";
 }
 
 enum class LineKind { Other, Section, Entry };
@@ -70,19 +84,16 @@ struct ParsedLine {
   std::string_view value;  // entry value, trimmed
 };
 
-// "[name]" (anything after the last ']' is ignored), "key=value", or a line that is
-// neither: a blank line, a ';' comment, free text.
+// "[name]" (the name ends at the first ']', so a remark after the header may hold
+// brackets of its own), "key=value", or a line that is neither. A ';' line is not
+// special: it is an entry like any other if it has an '=', and no caller asks for
+// a key that starts with ';'.
 ParsedLine ParseLine(std::string_view raw) {
   const auto line = Trim(raw);
   if (line.starts_with('[')) {
-    const auto close = line.rfind(']');
-    if (close == std::string_view::npos || close == 0) {
-      return {};
+    if (const auto close = line.find(']'); close != std::string_view::npos) {
+      return {LineKind::Section, Trim(line.substr(1, close - 1)), {}};
     }
-    return {LineKind::Section, Trim(line.substr(1, close - 1)), {}};
-  }
-  if (line.starts_with(';')) {
-    return {};
   }
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) {
@@ -94,32 +105,34 @@ ParsedLine ParseLine(std::string_view raw) {
 // Where a key stands. Only the first section of a name counts, for reading and
 // writing alike, and only the first entry of a name within it.
 struct Location {
-  std::vector<Line> lines;
-  std::optional<std::size_t> section;  // index of the header line
-  std::size_t last_of_section = 0;     // last entry line, else the header line
-  std::optional<std::size_t> entry;    // index of the entry line
-  ParsedLine parsed_entry;
+  std::optional<Line> section;    // the header line
+  Line last_of_section;           // its last entry line, else the header line
+  std::optional<Line> entry;      // the entry line
+  ParsedLine parsed_entry;        // views into the searched text
+  std::optional<Line> last_line;  // of the whole text, known when the section is missing
 };
 
 Location Find(std::string_view text, std::string_view section, std::string_view key) {
   Location at;
-  at.lines = SplitLines(text);
-  for (std::size_t i = 0; i < at.lines.size(); ++i) {
-    const auto& line = at.lines[i];
-    const auto parsed = ParseLine(text.substr(line.begin, line.end - line.begin));
+  for (std::size_t pos = FirstLineStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    at.last_line = line;
+    const auto parsed = ParseLine(line.In(text));
     if (parsed.kind == LineKind::Section) {
       if (at.section) {
         break;
       }
       if (SameName(parsed.name, section)) {
-        at.section = i;
-        at.last_of_section = i;
+        at.section = line;
+        at.last_of_section = line;
       }
     } else if (parsed.kind == LineKind::Entry && at.section) {
-      at.last_of_section = i;
-      if (!at.entry && SameName(parsed.name, key)) {
-        at.entry = i;
+      at.last_of_section = line;
+      if (SameName(parsed.name, key)) {
+        at.entry = line;
         at.parsed_entry = parsed;
+        break;
       }
     }
   }
@@ -136,14 +149,18 @@ std::string_view StripQuotes(std::string_view value) {
 }
 
 bool HasLineBreak(std::string_view text) {
-  return text.find_first_of("\r\n") != text.npos;
+  return text.find_first_of(kLineBreaks) != std::string_view::npos;
 }
 
+// Anything written must read back as the same section and key. A key starting
+// with ';' would read back here, but other INI tools a player may open the file
+// with take such a line for a remark.
 void CheckNames(std::string_view section, std::string_view key, std::string_view value) {
   const bool section_ok = !section.empty() && Trim(section) == section && !HasLineBreak(section) &&
-                          section.find(']') == section.npos;
+                          section.find(']') == std::string_view::npos;
   const bool key_ok = !key.empty() && Trim(key) == key && !HasLineBreak(key) &&
-                      key.find('=') == key.npos && !key.starts_with('[') && !key.starts_with(';');
+                      key.find('=') == std::string_view::npos && !key.starts_with('[') &&
+                      !key.starts_with(';');
   if (!section_ok || !key_ok || HasLineBreak(value)) {
     throw std::invalid_argument("no INI entry can hold [" + std::string(section) + "] " +
                                 std::string(key) + "=" + std::string(value));
@@ -169,41 +186,45 @@ std::optional<std::string> IniText::Read(std::string_view section, std::string_v
 void IniText::Write(std::string_view section, std::string_view key, std::string_view value) {
   CheckNames(section, key, value);
   const auto at = Find(text_, section, key);
-  const auto first_newline = text_.find('\n');
-  const std::string eol =
-      (first_newline != text_.npos && first_newline > 0 && text_[first_newline - 1] == '\r')
-          ? "\r\n"
-          : "\n";
-  const std::string entry = std::string(key) + "=" + std::string(value);
 
   if (at.entry) {
     // The key keeps the spelling the file gave it.
-    const auto& line = at.lines[*at.entry];
-    text_.replace(line.begin, line.end - line.begin,
-                  std::string(at.parsed_entry.name) + "=" + std::string(value));
+    std::string line(at.parsed_entry.name);
+    line += '=';
+    line += value;
+    text_.replace(at.entry->begin, at.entry->end - at.entry->begin, line);
     return;
   }
+
+  std::string eol = LineEndOf(text_);
+  std::string entry(key);
+  entry += '=';
+  entry += value;
+
   if (at.section) {
-    const auto& line = at.lines[at.last_of_section];
-    if (line.next == line.end) {  // the last line of a text without a final newline
-      text_.insert(line.end, eol + entry + eol);
-    } else {
-      text_.insert(line.next, entry + eol);
+    const Line& after = at.last_of_section;
+    if (after.next == after.end) {  // the last line of a text without a final line end
+      text_.insert(after.end, eol + entry + eol);
+      return;
     }
+    // In a file that mixes line ends, a lone CR put in front of the LF of an
+    // empty line would join it into one CRLF and swallow that line.
+    if (eol == "\r" && after.next < text_.size() && text_[after.next] == '\n') {
+      eol = "\r\n";
+    }
+    text_.insert(after.next, entry + eol);
     return;
   }
-  if (!at.lines.empty()) {
-    const auto& last = at.lines.back();
-    const bool last_is_blank =
-        Trim(std::string_view(text_).substr(last.begin, last.end - last.begin)).empty();
-    if (last.next == last.end) {
-      text_ += eol;
-    }
-    if (!last_is_blank) {
-      text_ += eol;  // a blank line between sections
-    }
+
+  if (at.last_line && at.last_line->next == at.last_line->end) {
+    text_ += eol;
   }
-  text_ += "[" + std::string(section) + "]" + eol + entry + eol;
+  text_ += '[';
+  text_ += section;
+  text_ += ']';
+  text_ += eol;
+  text_ += entry;
+  text_ += eol;
 }
 
 std::optional<std::int32_t> ParseDecimalInt32(std::string_view text) {

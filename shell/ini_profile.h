@@ -19,7 +19,8 @@ class IniText {
   // letter case; only the first section of a name counts.
   std::optional<std::string> Read(std::string_view section, std::string_view key) const;
   // Updates the entry in its own line, or adds it after the last entry of its
-  // section, or adds the section at the end of the text. Throws
+  // section, or adds the section at the end of the text. Added lines end the way
+  // the text's first line does (LF in a text without line ends). Throws
   // std::invalid_argument for names or a value that no INI line could hold.
   void Write(std::string_view section, std::string_view key, std::string_view value);
 

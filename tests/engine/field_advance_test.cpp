@@ -178,7 +178,6 @@ TEST_P(LimitZoneTest, GameEndsWhenDigitsStayInTheZoneAfterTheChain) {
   rig.PutPiece(3, 0, c.piece);
   ASSERT_TRUE(field.MoveBlock(dDrop));
   ASSERT_FALSE(field.FBlockActive);
-  ASSERT_NE(field.GetNum(3, 0), 0);  // landed with its bottom digit in row 2
   for (int steps = 0; steps < 5 && !field.FGameOver && !field.FBlockActive; ++steps) {
     rig.TicksUntilStep();
   }
@@ -208,6 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
     Landings, LimitZoneTest,
     ::testing::Values(LimitCase{"NoSet", ColumnOfFours({}), {4, 4, 4}, true, 0},
                       LimitCase{"SetsEmptyTheZone", ColumnOfFours({}), {1, 2, 4}, false, 0},
+                      LimitCase{"PileJustBelowTheZone",
+                                ColumnOfFours({".......", ".......", "......."}),
+                                {4, 4, 4},
+                                false,
+                                0},
                       LimitCase{"ChainLeavesDigitsInTheZone", DiagonalThroughTheZone(),
                                 {1, 4, 4}, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,11 +102,21 @@ TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   EXPECT_TRUE(again.FirstInstance()) << again.Error();
 }
 
-TEST(InstanceLockTest, NameTooLongForTheAddressIsRefusedNotShortened) {
-  const std::string name = TestLockName() + std::string(120, 'x');
-  InstanceLock lock(name);
-  EXPECT_FALSE(lock.FirstInstance());
-  EXPECT_FALSE(lock.Error().empty());
+// The address is a NUL, the name, a dot and the user id, in sun_path's 108
+// bytes. A name one byte too long must be refused rather than cut short, or two
+// long names could end up as the same lock.
+TEST(InstanceLockTest, LongestNameFitsAndOneMoreIsRefused) {
+  constexpr std::size_t kSunPathSize = sizeof(sockaddr_un{}.sun_path);
+  const std::size_t fixed = 2 + std::to_string(::getuid()).size();
+  std::string name = TestLockName();
+  name.resize(kSunPathSize - fixed, 'x');
+  {
+    InstanceLock longest(name);
+    EXPECT_TRUE(longest.FirstInstance()) << longest.Error();
+  }
+  InstanceLock too_long(name + "x");
+  EXPECT_FALSE(too_long.FirstInstance());
+  EXPECT_FALSE(too_long.Error().empty());
 }
 
 TEST(InstanceLockTest, KilledHolderFreesTheNameAtOnce) {
@@ -115,7 +126,9 @@ TEST(InstanceLockTest, KilledHolderFreesTheNameAtOnce) {
   const pid_t child = Spawn([&] {
     InstanceLock lock(name);
     const char got = lock.FirstInstance() ? '1' : '0';
-    (void)::write(report.WriteEnd(), &got, 1);
+    if (::write(report.WriteEnd(), &got, 1) != 1) {
+      ::_exit(1);
+    }
     char byte = 0;
     (void)ReadByte(hold.ReadEnd(), byte);
   });
@@ -140,7 +153,9 @@ TEST(InstanceLockTest, ProgramStartedByTheHolderDoesNotInheritIt) {
   auto lock = std::make_unique<InstanceLock>(name);
   ASSERT_TRUE(lock->FirstInstance()) << lock->Error();
 
-  Pipe exec_done;  // only the child's copy of the write end; it closes on exec
+  // Reaches end of file once the child has exec'd: the parent drops its write
+  // end and the child's closes on exec.
+  Pipe exec_done;
   ASSERT_EQ(::fcntl(exec_done.WriteEnd(), F_SETFD, FD_CLOEXEC), 0);
   Pipe cat_input;  // keeps cat running until the parent closes it
   const pid_t child = Spawn([&] {
@@ -178,7 +193,9 @@ TEST(InstanceLockTest, ExactlyOneOfManyRacingProcessesGetsIt) {
       WaitForEof(start.ReadEnd());
       InstanceLock lock(name);
       const char got = lock.FirstInstance() ? '1' : '0';
-      (void)::write(results.WriteEnd(), &got, 1);
+      if (::write(results.WriteEnd(), &got, 1) != 1) {
+        ::_exit(1);
+      }
       WaitForEof(release.ReadEnd());
     });
     ASSERT_GT(pid, 0);

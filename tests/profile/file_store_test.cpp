@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,30 @@ class FileStoreTest : public testing::Test {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0);
     return status.st_mode & 07777;
+  }
+
+  // Root may write into any folder, while the game runs as an ordinary user: as
+  // root, the check runs in a child process that has handed the folder to
+  // "nobody" and become that user.
+  template <typename Check>
+  void ExpectAsOrdinaryUser(Check check) const {
+    EXPECT_EXIT(
+        {
+          if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            bool ok = ::chown(folder_.c_str(), kNobody, kNobody) == 0;
+            for (const auto& entry : fs::directory_iterator(folder_)) {
+              ok = ok && ::lchown(entry.path().c_str(), kNobody, kNobody) == 0;
+            }
+            ok = ok && ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 &&
+                 ::setuid(kNobody) == 0;
+            if (!ok) {
+              std::_Exit(2);
+            }
+          }
+          std::_Exit(check() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
   }
 
   fs::path folder_;
@@ -131,14 +156,19 @@ TEST_F(FileStoreTest, AMissingFolderIsReportedByTheFileName) {
 }
 
 TEST_F(FileStoreTest, AReadOnlyFolderIsRefused) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root writes into read-only folders";
-  }
   Put("veldran.ini", "old\n");
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(WriteFileAtomically(PathOf("veldran.ini"), "new\n"), FileError);
+  const auto path = PathOf("veldran.ini");
+  ExpectAsOrdinaryUser([&] {
+    try {
+      WriteFileAtomically(path, "new\n");
+    } catch (const FileError& error) {
+      return std::string(error.what()).find(path) != std::string::npos;
+    }
+    return false;
+  });
   fs::permissions(folder_, fs::perms::owner_all);
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "old\n");
+  EXPECT_EQ(ReadWholeFile(path), "old\n");
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
 
@@ -165,6 +195,30 @@ TEST_F(FileStoreTest, AWriteThatBreaksOffLeavesTheOldText) {
   EXPECT_NE(error->find(PathOf("veldran.ini")), std::string::npos) << *error;
   EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
+}
+
+// A process killed in the middle of writing (here by the signal of the file-size
+// limit) never reaches the rename: the old text stays whole, and the half-written
+// temporary file it leaves does not stand in the way of the next write.
+TEST_F(FileStoreTest, AKillInTheMiddleOfAWriteLeavesTheOldText) {
+  Put("veldran.ini", "[Game]\nHighScore=100\n");
+  const auto write_under_a_size_limit = [this] {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::signal(SIGXFSZ, SIG_DFL);
+    WriteFileAtomically(PathOf("veldran.ini"), "[Game]\nHighScore=999999\n");
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(write_under_a_size_limit(), testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
+  EXPECT_EQ(Names().size(), 2u);  // the dead writer's temporary file
+
+  WriteFileAtomically(PathOf("veldran.ini"), "[Game]\nHighScore=999999\n");
+  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=999999\n");
 }
 
 TEST_F(FileStoreTest, AFileLeftByAnEarlierCrashIsSteppedAround) {

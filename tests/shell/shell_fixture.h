@@ -7,10 +7,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main_form.h"
@@ -63,6 +67,25 @@ class BoxFont : public TextRasterizer {
   }
 };
 
+// A box font that keeps a note of every text asked of it, with its size, in
+// the order drawn. With `only` set it draws just that text at that size and
+// leaves every other one empty, so a test can find where exactly it went: the
+// boxes of two texts of the same length cannot be told apart otherwise.
+class RecordingBoxFont : public BoxFont {
+ public:
+  using Drawn = std::pair<std::string, int>;  // text, points
+
+  TextMask Render(std::string_view utf8, int points) override {
+    Drawn drawn{std::string(utf8), points};
+    const bool skip = only.has_value() && *only != drawn;
+    texts.push_back(std::move(drawn));
+    return skip ? TextMask{} : BoxFont::Render(utf8, points);
+  }
+
+  std::vector<Drawn> texts;
+  std::optional<Drawn> only;
+};
+
 inline Bitmap MakeTileSheet(int tiles = 8) {
   Bitmap sheet(tiles * kTileSize, kTileSize);
   for (int t = 0; t < tiles; ++t) {
@@ -74,6 +97,26 @@ inline Bitmap MakeTileSheet(int tiles = 8) {
     }
   }
   return sheet;
+}
+
+// "" when the two pictures are the same, else where they first differ, so a
+// failed comparison of whole screens says which pixel to look at.
+inline std::string FirstDifference(const Bitmap& got, const Bitmap& want) {
+  if (got.Width() != want.Width() || got.Height() != want.Height()) {
+    return "size " + std::to_string(got.Width()) + " x " + std::to_string(got.Height()) +
+           ", want " + std::to_string(want.Width()) + " x " + std::to_string(want.Height());
+  }
+  for (int y = 0; y < got.Height(); ++y) {
+    for (int x = 0; x < got.Width(); ++x) {
+      if (got.Pixel(x, y) != want.Pixel(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "(%d, %d) is %06X, want %06X", x, y, got.Pixel(x, y),
+                      want.Pixel(x, y));
+        return text;
+      }
+    }
+  }
+  return "";
 }
 
 class FakePlatform : public ShellPlatform {
@@ -108,9 +151,10 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests have slashes
     dir_ = std::filesystem::temp_directory_path() /
-           ("veldran-shell-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-            info->name());
+           ("veldran-shell-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     platform.programDir = dir_.string() + "/";

@@ -1,0 +1,412 @@
+#!/usr/bin/env python3
+"""Plays the real game in a virtual X server with real key presses.
+
+Each scenario starts its own Xvfb, copies the game and its tile sheet into a
+fresh program folder, drives it with xdotool and reads the window's pixels from
+screenshots. Run one scenario:  e2e.py --game BIN --tiles BMP --x-close BIN NAME
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1024, 768
+WIN_W, WIN_H = 640, 480
+BOARD_LEFT, BOARD_TOP, TILE = 100, 70, 16
+WHITE, BLACK, RED = (255, 255, 255), (0, 0, 0), (255, 0, 0)
+ALREADY_RUNNING = "VELDRANは既に起動されているように思います"
+TILES_MISSING = "block.bmpが見つかりません"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, predicate, timeout=10.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Screen:
+    """One screenshot of the whole virtual screen."""
+
+    def __init__(self, raw):
+        self.raw = raw
+
+    def pixel(self, x, y):
+        i = (y * SCREEN_W + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, x1, y1, x2, y2, colour):
+        """Pixels of `colour` in the box from (x1, y1) up to (x2, y2), excluded."""
+        return sum(1 for y in range(y1, y2) for x in range(x1, x2) if self.pixel(x, y) == colour)
+
+    def has_text(self, x, y, w, h):
+        return self.count(x, y, x + w, y + h, WHITE) > 0
+
+    def cell(self, col, row):
+        x, y = BOARD_LEFT + TILE * col, BOARD_TOP + TILE * row
+        return tuple(self.pixel(x + dx, y + dy) for dy in range(TILE) for dx in range(TILE))
+
+
+class Desktop:
+    """A virtual X server and the game's program folder."""
+
+    def __init__(self, args):
+        self.args = args
+        self.tmp = tempfile.mkdtemp(prefix="veldran-e2e-")
+        self.game_dir = os.path.join(self.tmp, "game")
+        os.makedirs(self.game_dir)
+        shutil.copy2(args.game, os.path.join(self.game_dir, "veldran"))
+        shutil.copy2(args.tiles, os.path.join(self.game_dir, "block.bmp"))
+        self.display = self._free_display()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", self.display, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-noreset", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = "/tmp/.X11-unix/X" + self.display[1:]
+        wait_until("the X server", lambda: os.path.exists(socket) and self._x_ready())
+        self.games = []
+
+    @staticmethod
+    def _free_display():
+        for n in range(90, 190):
+            if not os.path.exists("/tmp/.X%d-lock" % n):
+                return ":%d" % n
+        raise Failure("no free X display number")
+
+    def _x_ready(self):
+        return subprocess.run(["xdotool", "getmouselocation"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+    def xdotool(self, *words):
+        out = subprocess.run(["xdotool", *words], env=self.env, capture_output=True, text=True)
+        return out.stdout.strip()
+
+    def start_game(self, cwd=None):
+        game = Game(self, cwd or self.tmp)
+        self.games.append(game)
+        return game
+
+    def screenshot(self):
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        check(len(raw) == SCREEN_W * SCREEN_H * 3, "unexpected screenshot size")
+        return Screen(raw)
+
+    def save_screenshot(self, name, folder=None):
+        folder = folder or os.environ.get("VELDRAN_E2E_SHOTS") or self.tmp
+        path = os.path.join(folder, name + ".png")
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+0+0" % (WIN_W, WIN_H),
+                        path], env=self.env, check=True)
+        return path
+
+    def top_level_windows(self):
+        """(id, title) of every named window, message boxes included."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env,
+                              capture_output=True, text=True).stdout
+        return re.findall(r'^\s+(0x[0-9a-f]+) "([^"]*)"', tree, re.MULTILINE)
+
+    def settings_path(self):
+        return os.path.join(self.game_dir, "veldran.ini")
+
+    def close(self):
+        for game in self.games:
+            game.kill()
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=10)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class Game:
+    """One running copy of the game."""
+
+    def __init__(self, desktop, cwd):
+        self.desktop = desktop
+        self.stderr_path = os.path.join(desktop.tmp, "stderr-%d.txt" % len(desktop.games))
+        self.stderr = open(self.stderr_path, "wb")
+        self.proc = subprocess.Popen([os.path.join(desktop.game_dir, "veldran")], cwd=cwd,
+                                     env=desktop.env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.window = None
+
+    def wait_window(self):
+        def find():
+            ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid),
+                                       "--name", "^VELDRAN$").split()
+            return ids[0] if ids else None
+        self.window = wait_until("the game window", find, timeout=20)
+        geometry = self.desktop.xdotool("getwindowgeometry", self.window)
+        check("Position: 0,0" in geometry, "window not at the top-left corner: " + geometry)
+        check("Geometry: 640x480" in geometry, "client area not 640 x 480: " + geometry)
+        # Keys go where the pointer is: there is no window manager to give focus.
+        self.desktop.xdotool("mousemove", "320", "240")
+        self.desktop.xdotool("windowfocus", self.window)
+        return self
+
+    def key(self, *names):
+        self.desktop.xdotool("key", "--delay", "30", *names)
+
+    def stderr_text(self):
+        self.stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def close_window(self):
+        subprocess.run([self.desktop.args.x_close, self.window], env=self.desktop.env, check=True)
+        return self.proc.wait(timeout=20)
+
+    def kill(self):
+        if self.alive():
+            self.proc.kill()
+            self.proc.wait(timeout=10)
+
+
+def wait_screen(desktop, what, predicate, timeout=10.0):
+    def probe():
+        screen = desktop.screenshot()
+        return screen if predicate(screen) else None
+    return wait_until(what, probe, timeout=timeout, interval=0.1)
+
+
+def title_page0(s):
+    return s.has_text(10, 10, 224, 64) and s.has_text(50, 100, 200, 21) and not s.has_text(
+        115, 140, 13, 13)
+
+
+def cursor_at(y):
+    other = 200 if y == 140 else 140
+    return lambda s: s.has_text(115, y, 13, 13) and not s.has_text(115, other, 13, 13)
+
+
+def board_shown(s):
+    return s.count(100, 117, 212, 119, RED) == 2 * 112
+
+
+def empty_cell(s):
+    return s.cell(0, 16)
+
+
+def piece_cells(s, empty):
+    return [(c, r) for c in range(7) for r in range(17) if s.cell(c, r) != empty]
+
+
+def answer_message_box(desktop, game_window):
+    def find_box():
+        boxes = [w for w, title in desktop.top_level_windows()
+                 if title == "VELDRAN" and w != game_window]
+        return boxes[0] if boxes else None
+    box = wait_until("the message box", find_box, timeout=20)
+    desktop.xdotool("windowfocus", box)
+    time.sleep(0.3)
+    desktop.xdotool("key", "Return")
+    return box
+
+
+def start_game_from_title(desktop, game, ten_minutes=False):
+    wait_screen(desktop, "title page 0", title_page0)
+    game.key("j")
+    wait_screen(desktop, "mode selection", cursor_at(140))
+    if ten_minutes:
+        game.key("s")
+        wait_screen(desktop, "ten-minute cursor", cursor_at(200))
+    game.key("j")
+    return wait_screen(desktop, "the board", board_shown)
+
+
+def wait_piece(desktop):
+    """The falling piece's cells once it has entered, with the empty cell's look."""
+    def probe():
+        s = desktop.screenshot()
+        cells = piece_cells(s, empty_cell(s))
+        return (cells, s) if cells else None
+    return wait_until("a falling piece", probe, timeout=10, interval=0.05)
+
+
+# --- scenarios --------------------------------------------------------------
+
+def title_and_mode_selection(desktop):
+    game = desktop.start_game().wait_window()
+    s = wait_screen(desktop, "title page 0", title_page0)
+    desktop.save_screenshot("title")
+    check(s.has_text(430, 10, 65, 13), "no high-score table")
+    check(not board_shown(s), "board on the title screen")
+    game.key("j")
+    wait_screen(desktop, "cursor at endless", cursor_at(140))
+    game.key("s")
+    wait_screen(desktop, "cursor at ten minutes", cursor_at(200))
+    game.key("s")
+    wait_screen(desktop, "cursor back at endless", cursor_at(140))
+    game.key("d", "w", "a")  # no action on this page
+    time.sleep(0.3)
+    check(cursor_at(140)(desktop.screenshot()), "page 1 changed on Left, Right or Down2")
+
+
+def game_board_and_piece(desktop):
+    game = desktop.start_game().wait_window()
+    start_game_from_title(desktop, game, ten_minutes=True)
+    cells, s = wait_piece(desktop)
+    check(cells == [(3, 0)], "new piece not in column 3, row 0 only: %s" % cells)
+    check(s.has_text(232, 150, 100, 13), "no remaining time in ten-minute mode")
+    game.key("a")
+    wait_until("the piece moved left",
+               lambda: {c for c, _ in piece_cells(desktop.screenshot(), empty_cell(s))} == {2})
+    desktop.save_screenshot("game")
+    game.key("w")
+    landed = wait_until(
+        "the hard drop landed",
+        lambda: [cell for cell in piece_cells(desktop.screenshot(), empty_cell(s))
+                 if cell[1] >= 14])
+    check({c for c, _ in landed} == {2} and {r for _, r in landed} == {14, 15, 16},
+          "hard drop did not land in column 2, rows 14-16: %s" % landed)
+
+
+def second_copy_refused(desktop):
+    first = desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+    second = desktop.start_game()
+    wait_until("the refusal on stderr", lambda: ALREADY_RUNNING in second.stderr_text())
+    answer_message_box(desktop, first.window)
+    status = second.proc.wait(timeout=20)
+    check(status != 0, "refused copy exited with status 0")
+    check(first.alive(), "the first copy died")
+    first.key("j")
+    wait_screen(desktop, "the first copy still plays", cursor_at(140))
+
+
+def killed_copy_does_not_block(desktop):
+    first = desktop.start_game().wait_window()
+    first.proc.send_signal(signal.SIGKILL)
+    first.proc.wait(timeout=10)
+    second = desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+    check(ALREADY_RUNNING not in second.stderr_text(), "refused after the first was killed")
+
+
+def missing_tile_sheet(desktop):
+    os.remove(os.path.join(desktop.game_dir, "block.bmp"))
+    # A tile sheet in the working directory does not count.
+    shutil.copy2(desktop.args.tiles, os.path.join(desktop.tmp, "block.bmp"))
+    game = desktop.start_game(cwd=desktop.tmp)
+    wait_until("the missing-file message", lambda: TILES_MISSING in game.stderr_text())
+    answer_message_box(desktop, None)
+    check(game.proc.wait(timeout=20) != 0, "exit status 0 without a tile sheet")
+    check(not os.path.exists(desktop.settings_path()), "settings written without a window")
+
+
+def other_working_directory(desktop):
+    elsewhere = os.path.join(desktop.tmp, "elsewhere")
+    os.makedirs(elsewhere)
+    game = desktop.start_game(cwd=elsewhere).wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+    check(game.close_window() == 0, "close did not end the game cleanly")
+    check(os.path.exists(desktop.settings_path()), "settings not written beside the game")
+    check(not os.path.exists(os.path.join(elsewhere, "veldran.ini")),
+          "settings written into the working directory")
+
+
+def held_key_repeat(desktop):
+    game = desktop.start_game().wait_window()
+    start_game_from_title(desktop, game)
+    _, s = wait_piece(desktop)
+    empty = empty_cell(s)
+
+    def column():
+        cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
+        return cols.pop() if len(cols) == 1 else None
+
+    game.key("d")  # a tap moves exactly one column
+    wait_until("one step right", lambda: column() == 4)
+    time.sleep(0.3)
+    check(column() == 4, "a tap moved more than one column")
+    # Held: once at the press, then after four quiet ticks once per tick.
+    desktop.xdotool("keydown", "a")
+    time.sleep(0.12)
+    check(column() == 3, "the press did not move at once, or repeated too early")
+    wait_until("the repeat reaches column 0", lambda: column() == 0, timeout=2)
+    desktop.xdotool("keyup", "a")
+
+
+def key_capture_and_settings_survive(desktop):
+    with open(desktop.settings_path(), "w") as f:
+        f.write("; my notes\n[Game]\nHighScore=12345\n\n[Other]\nkeep=me\n")
+    game = desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+    game.key("s")  # key configuration
+    wait_screen(desktop, "key configuration", lambda s: s.has_text(10, 10, 91, 13)
+                and not s.has_text(10, 60, 200, 13))
+    game.key("h", "h")  # the second h is refused
+    wait_screen(desktop, "the duplicate warning", lambda s: s.has_text(80, 120, 130, 13))
+    game.key("k", "l", "u", "i")
+    wait_screen(desktop, "back on title page 0", title_page0)
+    game.key("i")  # the new Rotate
+    wait_screen(desktop, "mode selection by the new key", cursor_at(140))
+    check(game.close_window() == 0, "close failed")
+
+    with open(desktop.settings_path()) as f:
+        text = f.read()
+    for line in ["; my notes", "[Other]", "keep=me", "HighScore=12345", "HighScore2=50",
+                 "Left=72", "Down=75", "Right=76", "Down2=85", "Rotate=73"]:
+        check(line in text.splitlines(), "settings file lacks %r:\n%s" % (line, text))
+
+    again = desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0 again", title_page0)
+    again.key("j")  # the old Rotate does nothing now
+    time.sleep(0.3)
+    check(title_page0(desktop.screenshot()), "the old key still acts")
+    again.key("i")
+    wait_screen(desktop, "the saved key acts", cursor_at(140))
+
+
+SCENARIOS = {f.__name__: f for f in [
+    title_and_mode_selection, game_board_and_piece, second_copy_refused,
+    killed_copy_does_not_block, missing_tile_sheet, other_working_directory, held_key_repeat,
+    key_capture_and_settings_survive]}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--tiles", required=True)
+    parser.add_argument("--x-close", required=True)
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    desktop = Desktop(args)
+    try:
+        SCENARIOS[args.scenario](desktop)
+    except Failure as failure:
+        shot = desktop.save_screenshot("e2e-failure-" + args.scenario, folder=os.getcwd())
+        print("FAIL %s: %s (screenshot %s)" % (args.scenario, failure, shot))
+        for game in desktop.games:
+            print("game stderr:", game.stderr_text())
+        return 1
+    finally:
+        desktop.close()
+    print("PASS " + args.scenario)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
