@@ -5,12 +5,30 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <sstream>
 
 namespace veldran {
 namespace {
 
+// Bytes print as numbers, not as characters.
+void Put(std::ostringstream& text, std::uint8_t byte) {
+  text << static_cast<int>(byte);
+}
+
+template <typename Part>
+void Put(std::ostringstream& text, const Part& part) {
+  text << part;
+}
+
+template <typename... Parts>
+std::string Message(const Parts&... parts) {
+  std::ostringstream text;
+  (Put(text, parts), ...);
+  return text.str();
+}
+
 std::string At(int col, int row) {
-  return "(" + std::to_string(col) + ", " + std::to_string(row) + ")";
+  return Message("(", col, ", ", row, ")");
 }
 
 bool IsPieceDigit(std::uint8_t num) {
@@ -20,13 +38,12 @@ bool IsPieceDigit(std::uint8_t num) {
 // Every other check indexes the grid, so its shape comes first.
 std::string CheckGridShape(const TPzlField& f) {
   if (f.FCells.size() != f.FCols) {
-    return "grid shape: " + std::to_string(f.FCells.size()) + " columns, FCols " +
-           std::to_string(f.FCols);
+    return Message("grid shape: ", f.FCells.size(), " columns, FCols ", f.FCols);
   }
   for (std::size_t col = 0; col < f.FCells.size(); ++col) {
     if (f.FCells[col].size() != f.FRows) {
-      return "grid shape: column " + std::to_string(col) + " has " +
-             std::to_string(f.FCells[col].size()) + " rows, FRows " + std::to_string(f.FRows);
+      return Message("grid shape: column ", col, " has ", f.FCells[col].size(), " rows, FRows ",
+                     f.FRows);
     }
   }
   return "";
@@ -40,8 +57,7 @@ std::string CheckPieceMade(const TPzlField& f) {
   }
   for (std::size_t i = 0; i < f.FBlock.FNums.size(); ++i) {
     if (!IsPieceDigit(f.FBlock.FNums[i])) {
-      return "active piece not made: digit " + std::to_string(i) + " is " +
-             std::to_string(f.FBlock.FNums[i]);
+      return Message("active piece not made: digit ", i, " is ", f.FBlock.FNums[i]);
     }
   }
   return "";
@@ -54,10 +70,10 @@ std::string CheckPiecePlace(const TPzlField& f) {
   const int col = f.FBlock.FCol;
   const int row = f.FBlock.FRow;
   if (col < 0 || col >= f.FCols || row < 0 || row >= f.FRows) {
-    return "piece outside the grid at " + At(col, row);
+    return Message("piece outside the grid at ", At(col, row));
   }
   if (f.FCells[col][row].Num != 0) {
-    return "piece on a filled cell at " + At(col, row);
+    return Message("piece on a filled cell at ", At(col, row));
   }
   return "";
 }
@@ -73,13 +89,13 @@ std::string CheckBoardWhileFalling(const TPzlField& f) {
     for (int row = 0; row < f.FRows; ++row) {
       const TCell& cell = f.FCells[col][row];
       if (cell.Mark != 0) {
-        return "marked cell while a piece falls at " + At(col, row);
+        return Message("marked cell while a piece falls at ", At(col, row));
       }
       if (cell.Num != 0 && row < f.FLimitRows) {
-        return "limit zone not empty while a piece falls at " + At(col, row);
+        return Message("limit zone not empty while a piece falls at ", At(col, row));
       }
       if (cell.Num == 0 && seenDigit) {
-        return "column not compact while a piece falls: gap at " + At(col, row);
+        return Message("column not compact while a piece falls: gap at ", At(col, row));
       }
       seenDigit = seenDigit || cell.Num != 0;
     }
@@ -92,7 +108,7 @@ std::string CheckDigits(const TPzlField& f) {
     for (int row = 0; row < f.FRows; ++row) {
       const std::uint8_t num = f.FCells[col][row].Num;
       if (num != 0 && !IsPieceDigit(num)) {
-        return "cell holds no piece digit: " + std::to_string(num) + " at " + At(col, row);
+        return Message("cell holds no piece digit: ", num, " at ", At(col, row));
       }
     }
   }
@@ -102,8 +118,8 @@ std::string CheckDigits(const TPzlField& f) {
 }  // namespace
 
 std::string CheckField(const TPzlField& field) {
-  for (auto check : {CheckGridShape, CheckPieceMade, CheckPiecePlace, CheckBoardWhileFalling,
-                     CheckDigits}) {
+  for (auto check :
+       {CheckGridShape, CheckPieceMade, CheckPiecePlace, CheckBoardWhileFalling, CheckDigits}) {
     std::string broken = check(field);
     if (!broken.empty()) {
       return broken;

@@ -3,7 +3,9 @@
 // its length, never more.
 #include "ini_profile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -12,18 +14,22 @@ namespace veldran {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-// Only these count as blanks around names and values; a vertical tab or form
-// feed is part of the text, as it is for the profile functions.
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineBreaks = "\r\n";
 
+// Only blanks and tabs are trimmed from names and values; a vertical tab or a
+// form feed belongs to them.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) {
-    return {};
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
   }
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
 }
 
 char AsciiLower(char c) {
@@ -51,29 +57,57 @@ struct Line {
   std::string_view In(std::string_view text) const { return text.substr(begin, end - begin); }
 };
 
-// Files come from Windows editors, old Mac editors and Linux ones alike, so
-// CRLF, LF and a lone CR all end a line.
-Line LineAt(std::string_view text, std::size_t pos) {
-  const auto stop = text.find_first_of(kLineBreaks, pos);
-  if (stop == std::string_view::npos) {
-    return {pos, text.size(), text.size()};
-  }
-  const bool crlf = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n';
-  return {pos, stop, stop + (crlf ? 2 : 1)};
-}
-
 // The byte order mark some editors put in front is no part of the first line.
 std::size_t FirstLineStart(std::string_view text) {
   return text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
 }
 
+// Hands out the lines of a text one by one. Files come from Windows editors, old
+// Mac editors and Linux ones alike, so CRLF, LF and a lone CR all end a line.
+class LineScanner {
+ public:
+  explicit LineScanner(std::string_view text) : text_(text), pos_(FirstLineStart(text)) {}
+
+  bool Done() const { return pos_ >= text_.size(); }
+
+  Line Next() {
+    const auto stop = std::min(NextOf('\n', next_lf_), NextOf('\r', next_cr_));
+    Line line{pos_, stop, stop};
+    if (stop < text_.size()) {
+      const bool crlf = text_[stop] == '\r' && stop + 1 < text_.size() && text_[stop + 1] == '\n';
+      line.next = stop + (crlf ? 2 : 1);
+    }
+    pos_ = line.next;
+    return line;
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = std::string_view::npos;
+
+  // Where `c` next occurs at or after the current line (the text's size when it
+  // does not). The answer is kept until the scan passes it: searching afresh on
+  // every line would walk a text of only CR line ends to its end for a LF each
+  // time, and make the scan quadratic.
+  std::size_t NextOf(char c, std::size_t& known) const {
+    if (known == kUnknown || known < pos_) {
+      const void* const found = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+      known = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                    : text_.size();
+    }
+    return known;
+  }
+
+  std::string_view text_;
+  std::size_t pos_;
+  std::size_t next_lf_ = kUnknown;
+  std::size_t next_cr_ = kUnknown;
+};
+
 // New lines follow the first line end the file has; a file without one gets LF.
 std::string LineEndOf(std::string_view text) {
-  const auto stop = text.find_first_of(kLineBreaks);
-  if (stop == std::string_view::npos || text[stop] == '\n') {
-    return "\n";
-  }
-  return (stop + 1 < text.size() && text[stop + 1] == '\n') ? "\r\n" : "\r";
+  const Line first = LineScanner(text).Next();
+  const std::string_view end = text.substr(first.end, first.next - first.end);
+  return end.empty() ? "\n" : std::string(end);
 }
 
 enum class LineKind { Other, Section, Entry };
@@ -114,9 +148,8 @@ struct Location {
 
 Location Find(std::string_view text, std::string_view section, std::string_view key) {
   Location at;
-  for (std::size_t pos = FirstLineStart(text); pos < text.size();) {
-    const Line line = LineAt(text, pos);
-    pos = line.next;
+  for (LineScanner lines(text); !lines.Done();) {
+    const Line line = lines.Next();
     at.last_line = line;
     const auto parsed = ParseLine(line.In(text));
     if (parsed.kind == LineKind::Section) {

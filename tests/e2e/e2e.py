@@ -19,7 +19,7 @@ import time
 SCREEN_W, SCREEN_H = 1024, 768
 WIN_W, WIN_H = 640, 480
 BOARD_LEFT, BOARD_TOP, TILE = 100, 70, 16
-WHITE, BLACK, RED = (255, 255, 255), (0, 0, 0), (255, 0, 0)
+RED = (255, 0, 0)
 ALREADY_RUNNING = "VELDRANは既に起動されているように思います"
 TILES_MISSING = "block.bmpが見つかりません"
 
@@ -59,11 +59,15 @@ class Screen:
         return sum(1 for y in range(y1, y2) for x in range(x1, x2) if self.pixel(x, y) == colour)
 
     def has_text(self, x, y, w, h):
-        return self.count(x, y, x + w, y + h, WHITE) > 0
+        """Glyphs are anti-aliased: any light grey pixel is text on the black ground."""
+        return any(min(self.pixel(px, py)) >= 128 for py in range(y, y + h)
+                   for px in range(x, x + w))
 
     def cell(self, col, row):
         x, y = BOARD_LEFT + TILE * col, BOARD_TOP + TILE * row
-        return tuple(self.pixel(x + dx, y + dy) for dy in range(TILE) for dx in range(TILE))
+        # The inner part only: the limit line runs along the edges of rows 2 and 3.
+        return tuple(self.pixel(x + dx, y + dy) for dy in range(3, TILE - 3)
+                     for dx in range(3, TILE - 3))
 
 
 class Desktop:
@@ -192,13 +196,14 @@ def wait_screen(desktop, what, predicate, timeout=10.0):
 
 
 def title_page0(s):
-    return s.has_text(10, 10, 224, 64) and s.has_text(50, 100, 200, 21) and not s.has_text(
-        115, 140, 13, 13)
+    # The scoring heading stands only on the instructions page.
+    return s.has_text(10, 10, 224, 64) and s.has_text(70, 250, 100, 21)
 
 
 def cursor_at(y):
     other = 200 if y == 140 else 140
-    return lambda s: s.has_text(115, y, 13, 13) and not s.has_text(115, other, 13, 13)
+    return lambda s: (s.has_text(10, 10, 224, 64) and not s.has_text(70, 250, 100, 21)
+                      and s.has_text(115, y, 13, 13) and not s.has_text(115, other, 13, 13))
 
 
 def board_shown(s):
@@ -213,16 +218,22 @@ def piece_cells(s, empty):
     return [(c, r) for c in range(7) for r in range(17) if s.cell(c, r) != empty]
 
 
-def answer_message_box(desktop, game_window):
+def answer_message_box(desktop, game_window, asker):
+    """Presses Return in the message box that `asker` shows until it has ended."""
     def find_box():
+        game = int(game_window, 0) if game_window else None
         boxes = [w for w, title in desktop.top_level_windows()
-                 if title == "VELDRAN" and w != game_window]
+                 if title == "VELDRAN" and int(w, 16) != game]
         return boxes[0] if boxes else None
     box = wait_until("the message box", find_box, timeout=20)
-    desktop.xdotool("windowfocus", box)
-    time.sleep(0.3)
-    desktop.xdotool("key", "Return")
-    return box
+
+    def press_ok():
+        # The box takes keys only once it has the focus, and only once mapped.
+        desktop.xdotool("windowfocus", box)
+        desktop.xdotool("key", "Return")
+        return not asker.alive()
+    wait_until("the message box to be answered", press_ok, timeout=20, interval=0.3)
+    return asker.proc.wait(timeout=10)
 
 
 def start_game_from_title(desktop, game, ten_minutes=False):
@@ -288,8 +299,7 @@ def second_copy_refused(desktop):
     wait_screen(desktop, "title page 0", title_page0)
     second = desktop.start_game()
     wait_until("the refusal on stderr", lambda: ALREADY_RUNNING in second.stderr_text())
-    answer_message_box(desktop, first.window)
-    status = second.proc.wait(timeout=20)
+    status = answer_message_box(desktop, first.window, second)
     check(status != 0, "refused copy exited with status 0")
     check(first.alive(), "the first copy died")
     first.key("j")
@@ -311,8 +321,7 @@ def missing_tile_sheet(desktop):
     shutil.copy2(desktop.args.tiles, os.path.join(desktop.tmp, "block.bmp"))
     game = desktop.start_game(cwd=desktop.tmp)
     wait_until("the missing-file message", lambda: TILES_MISSING in game.stderr_text())
-    answer_message_box(desktop, None)
-    check(game.proc.wait(timeout=20) != 0, "exit status 0 without a tile sheet")
+    check(answer_message_box(desktop, None, game) != 0, "exit status 0 without a tile sheet")
     check(not os.path.exists(desktop.settings_path()), "settings written without a window")
 
 

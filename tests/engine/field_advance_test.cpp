@@ -49,16 +49,22 @@ TEST_P(CountUpTest, MovesOnePowerOfTenPerTickUntilNothingIsPending) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pending, CountUpTest,
-    ::testing::Values(
-        CountUpCase{0, 1234, {1000, 100, 100, 10, 10, 10, 1, 1, 1, 1}},
-        CountUpCase{0, 1000, Repeat({{100, 9}, {10, 9}, {1, 10}})},
-        CountUpCase{0, 1001, {1000, 1}}, CountUpCase{0, 10, Repeat({{1, 10}})},
-        CountUpCase{0, 11, {10, 1}}, CountUpCase{0, 100'000'001, {100'000'000, 1}},
-        CountUpCase{kScoreCap, 50, Repeat({{10, 4}, {1, 10}})},
-        CountUpCase{kScoreCap - 5, 1001, {1000, 1}},
-        CountUpCase{0, INT32_MAX,
-                    Repeat({{100'000'000, 21}, {10'000'000, 4}, {1'000'000, 7}, {100'000, 4},
-                            {10'000, 8}, {1'000, 3}, {100, 6}, {10, 4}, {1, 7}})}));
+    ::testing::Values(CountUpCase{0, 1234, {1000, 100, 100, 10, 10, 10, 1, 1, 1, 1}},
+                      CountUpCase{0, 1000, Repeat({{100, 9}, {10, 9}, {1, 10}})},
+                      CountUpCase{0, 1001, {1000, 1}}, CountUpCase{0, 10, Repeat({{1, 10}})},
+                      CountUpCase{0, 11, {10, 1}}, CountUpCase{0, 100'000'001, {100'000'000, 1}},
+                      CountUpCase{kScoreCap, 50, Repeat({{10, 4}, {1, 10}})},
+                      CountUpCase{kScoreCap - 5, 1001, {1000, 1}},
+                      CountUpCase{0, INT32_MAX,
+                                  Repeat({{100'000'000, 21},
+                                          {10'000'000, 4},
+                                          {1'000'000, 7},
+                                          {100'000, 4},
+                                          {10'000, 8},
+                                          {1'000, 3},
+                                          {100, 6},
+                                          {10, 4},
+                                          {1, 7}})}));
 
 TEST(CountUp, WaitsWhileAChainRuns) {
   FieldRig rig;
@@ -100,8 +106,7 @@ TEST(WorkedExample, LandingChainAndCountUp) {
 
   ASSERT_EQ(rig.TicksUntilStep(), 11);  // landing
   EXPECT_FALSE(field.FBlockActive);
-  EXPECT_EQ(BottomRows(field, 5),
-            Picture({"...7...", ".151...", ".223...", ".557...", ".557..."}));
+  EXPECT_EQ(BottomRows(field, 5), Picture({"...7...", ".151...", ".223...", ".557...", ".557..."}));
   EXPECT_EQ(BottomMarks(field, 5),
             Picture({".......", ".***...", ".***...", ".......", "......."}));
   EXPECT_EQ(field.FSetCount, 2);
@@ -110,8 +115,7 @@ TEST(WorkedExample, LandingChainAndCountUp) {
   EXPECT_EQ(field.FBlockCount, 6);
 
   ASSERT_EQ(rig.TicksUntilStep(), 11);  // first link
-  EXPECT_EQ(BottomRows(field, 5),
-            Picture({".......", ".......", "...7...", ".557...", ".557..."}));
+  EXPECT_EQ(BottomRows(field, 5), Picture({".......", ".......", "...7...", ".557...", ".557..."}));
   EXPECT_EQ(BottomMarks(field, 3), Picture({"...*...", "...*...", "...*..."}));
   EXPECT_EQ(field.FSetCount, 1);
   EXPECT_EQ(field.FPending, 8);
@@ -145,8 +149,8 @@ struct LandingBankCase {
 
 // Points still pending when the next piece lands are banked before its scan.
 TEST(Landing, BanksWhatIsPendingAtOnceUpToTheCap) {
-  for (const LandingBankCase& c : {LandingBankCase{0, 1234, 1234},
-                                   LandingBankCase{kScoreCap - 1000, 5000, kScoreCap}}) {
+  for (const LandingBankCase& c :
+       {LandingBankCase{0, 1234, 1234}, LandingBankCase{kScoreCap - 1000, 5000, kScoreCap}}) {
     FieldRig rig;
     TPzlField& field = rig.field;
     field.FScore = c.score;
@@ -162,7 +166,7 @@ TEST(Landing, BanksWhatIsPendingAtOnceUpToTheCap) {
 
 struct LimitCase {
   const char* name;
-  Picture board;  // rows 3 to 16
+  Picture board;                      // rows 3 to 16
   std::array<std::uint8_t, 3> piece;  // dropped from the spawn column
   bool gameOver;
   std::int32_t score;  // after the closing step
@@ -205,15 +209,15 @@ Picture DiagonalThroughTheZone() {
 
 INSTANTIATE_TEST_SUITE_P(
     Landings, LimitZoneTest,
-    ::testing::Values(LimitCase{"NoSet", ColumnOfFours({}), {4, 4, 4}, true, 0},
-                      LimitCase{"SetsEmptyTheZone", ColumnOfFours({}), {1, 2, 4}, false, 0},
-                      LimitCase{"PileJustBelowTheZone",
-                                ColumnOfFours({".......", ".......", "......."}),
-                                {4, 4, 4},
-                                false,
-                                0},
-                      LimitCase{"ChainLeavesDigitsInTheZone", DiagonalThroughTheZone(),
-                                {1, 4, 4}, true, 1}),
+    ::testing::Values(
+        LimitCase{"NoSet", ColumnOfFours({}), {4, 4, 4}, true, 0},
+        LimitCase{"SetsEmptyTheZone", ColumnOfFours({}), {1, 2, 4}, false, 0},
+        LimitCase{"PileJustBelowTheZone",
+                  ColumnOfFours({".......", ".......", "......."}),
+                  {4, 4, 4},
+                  false,
+                  0},
+        LimitCase{"ChainLeavesDigitsInTheZone", DiagonalThroughTheZone(), {1, 4, 4}, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Deadline, PassingDuringAFallDropsThePieceAndBanksEverything) {
@@ -242,8 +246,7 @@ TEST(Deadline, PassingDuringAChainFinishesItWithinTheCall) {
   rig.clock.AddSeconds(601);
   EXPECT_TRUE(field.Advance());
   EXPECT_TRUE(field.FGameOver);
-  EXPECT_EQ(BottomRows(field, 5),
-            Picture({".......", ".......", ".......", ".55....", ".55...."}));
+  EXPECT_EQ(BottomRows(field, 5), Picture({".......", ".......", ".......", ".55....", ".55...."}));
   EXPECT_EQ(BottomMarks(field, 5), Picture(5, "......."));
   EXPECT_EQ(field.FRate, 24);
   EXPECT_EQ(field.FBlockCount, 9);

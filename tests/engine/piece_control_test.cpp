@@ -43,10 +43,10 @@ struct SideCase {
 TEST(PieceControl, SideMovesStopAtBordersAndDigits) {
   const Picture board = {"..5....", "..555.."};
   const std::vector<SideCase> cases = {
-      {0, 5, dLeft, false, 0},     {6, 5, dRight, false, 6},      {3, 0, dLeft, true, 2},
-      {3, 0, dRight, true, 4},     {3, 15, dLeft, false, 3},      {3, 15, dRight, true, 4},
-      {5, 16, dLeft, false, 5},    {5, 14, dLeft, true, 4},       {3, 15, dDownRight, true, 3},
-      {3, 15, dDownLeft, true, 3}, {0, 16, dDownLeft, true, 0},   {6, 16, dDownRight, true, 6},
+      {0, 5, dLeft, false, 0},     {6, 5, dRight, false, 6},    {3, 0, dLeft, true, 2},
+      {3, 0, dRight, true, 4},     {3, 15, dLeft, false, 3},    {3, 15, dRight, true, 4},
+      {5, 16, dLeft, false, 5},    {5, 14, dLeft, true, 4},     {3, 15, dDownRight, true, 3},
+      {3, 15, dDownLeft, true, 3}, {0, 16, dDownLeft, true, 0}, {6, 16, dDownRight, true, 6},
   };
   for (const SideCase& c : cases) {
     FieldRig rig;
@@ -138,25 +138,24 @@ TEST_P(HardDropTest, LandsOnTheColumnWithinTheSameCall) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, HardDropTest,
-    ::testing::Values(
-        HardDropCase{"EmptyColumnFromTheTop",
-                     {".......", ".......", "......."},
-                     0,
-                     {1, 2, 4},
-                     {"...4...", "...2...", "...1..."},
-                     {"...*...", "...*...", "...*..."}},
-        HardDropCase{"OntoDigits",
-                     {".......", ".......", ".......", "...5...", "..535.."},
-                     8,
-                     {4, 4, 4},
-                     {"...4...", "...4...", "...4...", "...5...", "..535.."},
-                     {".......", ".......", ".......", ".......", "......."}},
-        HardDropCase{"PieceThatCannotFall",
-                     {".......", ".......", ".......", "...5...", "...5..."},
-                     14,
-                     {4, 4, 4},
-                     {"...4...", "...4...", "...4...", "...5...", "...5..."},
-                     {".......", ".......", ".......", ".......", "......."}}),
+    ::testing::Values(HardDropCase{"EmptyColumnFromTheTop",
+                                   {".......", ".......", "......."},
+                                   0,
+                                   {1, 2, 4},
+                                   {"...4...", "...2...", "...1..."},
+                                   {"...*...", "...*...", "...*..."}},
+                      HardDropCase{"OntoDigits",
+                                   {".......", ".......", ".......", "...5...", "..535.."},
+                                   8,
+                                   {4, 4, 4},
+                                   {"...4...", "...4...", "...4...", "...5...", "..535.."},
+                                   {".......", ".......", ".......", ".......", "......."}},
+                      HardDropCase{"PieceThatCannotFall",
+                                   {".......", ".......", ".......", "...5...", "...5..."},
+                                   14,
+                                   {4, 4, 4},
+                                   {"...4...", "...4...", "...4...", "...5...", "...5..."},
+                                   {".......", ".......", ".......", ".......", "......."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HardDrop, AfterTheDeadlineEndsTheGameAndDiscardsThePiece) {

@@ -24,7 +24,8 @@ struct Game {
   std::discrete_distribution<int> pick{70, 20, 2, 1, 7};
   int target = 3;
 
-  Game(unsigned seed, bool timed) : tenMinutes(timed), pieces(seed), player(seed * 7919u + (timed ? 1 : 0)) {
+  Game(unsigned seed, bool timed)
+      : tenMinutes(timed), pieces(seed), player(seed * 7919u + (timed ? 1 : 0)) {
     field.Create(7, 17);
     field.SetTimeLimit(timed ? 600 : 0);
   }

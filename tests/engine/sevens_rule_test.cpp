@@ -30,7 +30,7 @@ Step StepOf(TDir dir) {
 struct GroupCase {
   std::string digits;  // along the line from its first cell; '.' is an empty cell
   bool isSet;
-  std::int32_t rateAfter;  // from 1
+  std::int32_t rateAfter;     // from 1
   std::int32_t pendingAfter;  // from 0
 };
 
@@ -61,19 +61,16 @@ TEST_P(DigitGroupTest, IsASetExactlyForTheGroupsOfTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, DigitGroupTest,
-    ::testing::Values(GroupCase{"115", true, 2, 1}, GroupCase{"151", true, 2, 1},
-                      GroupCase{"511", true, 2, 1}, GroupCase{"124", true, 2, 1},
-                      GroupCase{"142", true, 2, 1}, GroupCase{"214", true, 2, 1},
-                      GroupCase{"241", true, 2, 1}, GroupCase{"412", true, 2, 1},
-                      GroupCase{"421", true, 2, 1}, GroupCase{"133", true, 2, 1},
-                      GroupCase{"313", true, 2, 1}, GroupCase{"331", true, 2, 1},
-                      GroupCase{"223", true, 2, 1}, GroupCase{"232", true, 2, 1},
-                      GroupCase{"322", true, 2, 1}, GroupCase{"777", true, 6, 3},
-                      GroupCase{"111", false, 2, 0}, GroupCase{"222", false, 2, 0},
-                      GroupCase{"775", false, 2, 0}, GroupCase{"577", false, 2, 0},
-                      GroupCase{"757", false, 2, 0}, GroupCase{"3.4", false, 2, 0},
-                      GroupCase{".34", false, 2, 0}, GroupCase{"34.", false, 2, 0},
-                      GroupCase{"7.7", false, 2, 0}));
+    ::testing::Values(
+        GroupCase{"115", true, 2, 1}, GroupCase{"151", true, 2, 1}, GroupCase{"511", true, 2, 1},
+        GroupCase{"124", true, 2, 1}, GroupCase{"142", true, 2, 1}, GroupCase{"214", true, 2, 1},
+        GroupCase{"241", true, 2, 1}, GroupCase{"412", true, 2, 1}, GroupCase{"421", true, 2, 1},
+        GroupCase{"133", true, 2, 1}, GroupCase{"313", true, 2, 1}, GroupCase{"331", true, 2, 1},
+        GroupCase{"223", true, 2, 1}, GroupCase{"232", true, 2, 1}, GroupCase{"322", true, 2, 1},
+        GroupCase{"777", true, 6, 3}, GroupCase{"111", false, 2, 0}, GroupCase{"222", false, 2, 0},
+        GroupCase{"775", false, 2, 0}, GroupCase{"577", false, 2, 0}, GroupCase{"757", false, 2, 0},
+        GroupCase{"3.4", false, 2, 0}, GroupCase{".34", false, 2, 0}, GroupCase{"34.", false, 2, 0},
+        GroupCase{"7.7", false, 2, 0}));
 
 struct LineCase {
   int col, row;
@@ -84,12 +81,12 @@ struct LineCase {
 // On a board of 7s every tested line is a set, so an untested one stands out.
 TEST(CheckTriple, TestsOnlyLinesThatLieWhollyOnTheBoard) {
   const std::vector<LineCase> cases = {
-      {5, 8, dRight, 0},      {6, 8, dRight, 0},     {4, 8, dRight, 21},
-      {5, 8, dDownRight, 0},  {6, 8, dDownRight, 0}, {4, 14, dDownRight, 21},
+      {5, 8, dRight, 0},      {6, 8, dRight, 0},      {4, 8, dRight, 21},
+      {5, 8, dDownRight, 0},  {6, 8, dDownRight, 0},  {4, 14, dDownRight, 21},
       {2, 15, dDownRight, 0}, {2, 16, dDownRight, 0}, {3, 15, dDown, 0},
-      {3, 16, dDown, 0},      {3, 14, dDown, 21},    {4, 15, dDownLeft, 0},
-      {4, 16, dDownLeft, 0},  {0, 8, dDownLeft, 0},  {1, 8, dDownLeft, 0},
-      {2, 14, dDownLeft, 21}, {3, 8, dLeft, 0},      {3, 8, dDrop, 0},
+      {3, 16, dDown, 0},      {3, 14, dDown, 21},     {4, 15, dDownLeft, 0},
+      {4, 16, dDownLeft, 0},  {0, 8, dDownLeft, 0},   {1, 8, dDownLeft, 0},
+      {2, 14, dDownLeft, 21}, {3, 8, dLeft, 0},       {3, 8, dDrop, 0},
       {3, 8, TDir(0), 0},
   };
   for (const LineCase& c : cases) {
@@ -138,16 +135,23 @@ TEST_P(ScanTest, ScoresEverySetOnceAndCountsEveryCellOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, ScanTest,
-    ::testing::Values(
-        ScanCase{"EmptyBoard", {"......."}, 0, 0, 0, 2, {"......."}},
-        ScanCase{"TwoTwoThreeTwoTwo", {"22322.."}, 3, 5, 3, 2, {"*****.."}},
-        ScanCase{"FourSevens", {"7777..."}, 2, 4, 18, 18, {"****..."}},
-        ScanCase{"CrossSharingOneCell",
-                 {"..1....", "..2....", "214...."}, 2, 5, 2, 2,
-                 {"..*....", "..*....", "***...."}},
-        ScanCase{"NoSetAmongManyDigits",
-                 {"4545454", "5454545", "4545454"}, 0, 0, 0, 2,
-                 {".......", ".......", "......."}}),
+    ::testing::Values(ScanCase{"EmptyBoard", {"......."}, 0, 0, 0, 2, {"......."}},
+                      ScanCase{"TwoTwoThreeTwoTwo", {"22322.."}, 3, 5, 3, 2, {"*****.."}},
+                      ScanCase{"FourSevens", {"7777..."}, 2, 4, 18, 18, {"****..."}},
+                      ScanCase{"CrossSharingOneCell",
+                               {"..1....", "..2....", "214...."},
+                               2,
+                               5,
+                               2,
+                               2,
+                               {"..*....", "..*....", "***...."}},
+                      ScanCase{"NoSetAmongManyDigits",
+                               {"4545454", "5454545", "4545454"},
+                               0,
+                               0,
+                               0,
+                               2,
+                               {".......", ".......", "......."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanMatches, TestsEveryLineThroughACellExactlyOnce) {
@@ -170,11 +174,19 @@ struct SpeedCase {
 // One set of three fresh cells on top of a given block count.
 TEST(SpeedRule, WaitFollowsTheBlockCountInFifties) {
   const std::vector<SpeedCase> cases = {
-      {0, 10, 3, 10},         {0, 5, 3, 5},  // below 50 the wait is left alone
-      {46, 10, 49, 10},       {47, 10, 50, 9},  {48, 10, 51, 9},
-      {97, 9, 100, 8},        {147, 8, 150, 7}, {397, 3, 400, 2},
-      {446, 2, 449, 2},       {447, 2, 450, 1}, {1'000, 1, 1'003, 1},
-      {9'999'999, 1, 10'000'000, 1},            {10'000'000, 1, 10'000'000, 1},
+      {0, 10, 3, 10},
+      {0, 5, 3, 5},  // below 50 the wait is left alone
+      {46, 10, 49, 10},
+      {47, 10, 50, 9},
+      {48, 10, 51, 9},
+      {97, 9, 100, 8},
+      {147, 8, 150, 7},
+      {397, 3, 400, 2},
+      {446, 2, 449, 2},
+      {447, 2, 450, 1},
+      {1'000, 1, 1'003, 1},
+      {9'999'999, 1, 10'000'000, 1},
+      {10'000'000, 1, 10'000'000, 1},
   };
   for (const SpeedCase& c : cases) {
     FieldRig rig;
@@ -211,9 +223,7 @@ TEST(Collapse, DigitsFallIntoTheGapsBelowKeepingTheirOrder) {
   FieldRig rig;
   PaintBottom(rig.field, {
                              "3....4.",  // row 12
-                             ".....5.",
-                             "5...2..",
-                             "....1..",
+                             ".....5.", "5...2..", "....1..",
                              "....3.1",  // row 16
                          });
   rig.field.Collapse();

@@ -197,16 +197,6 @@ INSTANTIATE_TEST_SUITE_P(EachAction, HeldKeyTimingTest,
                                   (std::get<1>(info.param) ? "WithKeyboardRepeats" : "");
                          });
 
-TEST_F(KeyboardTest, HardDropLandsThePieceAtTheBottomOnce) {
-  StartWithPiece();
-  Hold(kW);
-  EXPECT_EQ(form.PzlField.GetNum(3, 16), 1);
-  EXPECT_EQ(form.PzlField.GetNum(3, 15), 2);
-  EXPECT_EQ(form.PzlField.GetNum(3, 14), 3);
-  Tick(20);
-  EXPECT_EQ(form.PzlField.GetNum(3, 13), 0);
-}
-
 // ---------------------------------------------------------------------------
 // What a held key blocks, and what ends the hold.
 

@@ -224,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Complete", FullFile(), {120, 60, {37, 40, 39, 32, 38}}},
         ReadCase{"HexKey", "[KeyN]\nLeft=0x20\n", {100, 50, {32, 83, 68, 74, 87}}},
         ReadCase{"KeyAbove16BitsKeepsLowBits", "[KeyN]\nLeft=65601\n", {100, 50, kDefaultKeys}},
+        ReadCase{"KeyAbove16BitsGivesAnotherKey",
+                 "[KeyN]\nLeft=65568\n",
+                 {100, 50, {32, 83, 68, 74, 87}}},
         ReadCase{"NegativeKeyWraps", "[KeyN]\nLeft=-1\n", {100, 50, {65535, 83, 68, 74, 87}}},
         ReadCase{"NamesInOtherLetterCase",
                  "[gAmE]\nhighSCORE=7\nHIGHSCORE2=8\n[keyn]\nleft=37\nDOWN=40\nRiGhT=39\n"
@@ -373,6 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SettingsCloseTest,
     ::testing::Values(
         CloseCase{"KeyAbove16Bits", FullFile("120", "60", "65601"), FullFile("120", "60", "65")},
+        CloseCase{"KeyAbove16BitsGivesAnotherKey", FullFile("120", "60", "65568"),
+                  FullFile("120", "60", "32")},
         CloseCase{"NegativeKey", FullFile("120", "60", "-1"), FullFile("120", "60", "65535")},
         CloseCase{"HexKey", FullFile("120", "60", "0x20"), FullFile("120", "60", "32")},
         CloseCase{"UserLinesKept",
@@ -429,13 +434,13 @@ TEST_F(SettingsTest, ClosingBeforeTheCountdownEndsKeepsTheHighScores) {
   }
 }
 
-// Damaged and odd files: nothing breaks, the values are what the rules give,
-// no line the close does not own is lost, and the next run reads back what
-// this one had.
+// Damaged and odd files: nothing breaks, the values are the defaults wherever
+// the file gives none, no line the close does not own is lost, and the next
+// run reads back what this one had.
 struct OddFileCase {
   const char* name;
   std::function<std::string()> make;
-  std::optional<Stored> expected;  // none: whatever, as long as it comes back
+  Stored expected;
   std::size_t messages;
   bool crlf = false;  // every line ends in CR LF, and so must the added ones
 };
@@ -451,10 +456,7 @@ TEST_P(OddFileTest, SurvivesReadAndClose) {
   WriteSettings(before);
   Create();
   EXPECT_EQ(platform.messages.size(), c.messages);
-  if (c.expected) {
-    EXPECT_EQ(StoredIn(form), *c.expected);
-  }
-  const Stored had = StoredIn(form);
+  EXPECT_EQ(StoredIn(form), c.expected);
 
   form.FormClose();
   EXPECT_EQ(platform.messages.size(), c.messages);
@@ -470,7 +472,7 @@ TEST_P(OddFileTest, SurvivesReadAndClose) {
     }
   }
   std::vector<std::string> laterMessages;
-  EXPECT_EQ(NextRunReads(&laterMessages), had);
+  EXPECT_EQ(NextRunReads(&laterMessages), c.expected);
   EXPECT_EQ(laterMessages.size(), c.messages);
 }
 
@@ -489,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return "[Game]\nHighScore=7\n" + Garbage(200'000, 11) +
                              "\n[KeyN]\nLeft=37\n" + Garbage(200'000, 13);
                     },
-                    std::nullopt, 0},
+                    Stored{7, 50, {37, 83, 68, 74, 87}}, 0},
         OddFileCase{
             "NulBytes",
             [] { return "[Game]\nJunk=\0\0\nHighScore=7\n\0\n[KeyN]\n\0Left=1\nLeft=37\n"s; },
