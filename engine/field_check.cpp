@@ -15,15 +15,15 @@ void Put(std::ostringstream& text, std::uint8_t byte) {
   text << static_cast<int>(byte);
 }
 
-template <typename Part>
-void Put(std::ostringstream& text, const Part& part) {
-  text << part;
+template <typename Item>
+void Put(std::ostringstream& text, const Item& item) {
+  text << item;
 }
 
-template <typename... Parts>
-std::string Message(const Parts&... parts) {
+template <typename... Items>
+std::string Message(const Items&... items) {
   std::ostringstream text;
-  (Put(text, parts), ...);
+  (Put(text, items), ...);
   return text.str();
 }
 

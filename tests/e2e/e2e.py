@@ -325,6 +325,18 @@ def missing_tile_sheet(desktop):
     check(not os.path.exists(desktop.settings_path()), "settings written without a window")
 
 
+def broken_tile_sheet(desktop):
+    with open(desktop.settings_path(), "w") as f:
+        f.write("[Game]\nHighScore=777\n")
+    with open(os.path.join(desktop.game_dir, "block.bmp"), "wb") as f:
+        f.write(b"BM this is no picture")
+    game = desktop.start_game()
+    wait_until("the broken-file message", lambda: "block.bmp" in game.stderr_text())
+    check(answer_message_box(desktop, None, game) != 0, "exit status 0 with a broken tile sheet")
+    with open(desktop.settings_path()) as f:
+        check(f.read() == "[Game]\nHighScore=777\n", "settings touched without a window")
+
+
 def other_working_directory(desktop):
     elsewhere = os.path.join(desktop.tmp, "elsewhere")
     os.makedirs(elsewhere)
@@ -391,8 +403,8 @@ def key_capture_and_settings_survive(desktop):
 
 SCENARIOS = {f.__name__: f for f in [
     title_and_mode_selection, game_board_and_piece, second_copy_refused,
-    killed_copy_does_not_block, missing_tile_sheet, other_working_directory, held_key_repeat,
-    key_capture_and_settings_survive]}
+    killed_copy_does_not_block, missing_tile_sheet, broken_tile_sheet, other_working_directory,
+    held_key_repeat, key_capture_and_settings_survive]}
 
 
 def main():

@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           {1'000, 3},
                                           {100, 6},
                                           {10, 4},
-                                          {1, 7}})}));
+                                          {1, 7}})}),
+    [](const auto& info) {
+      return "Score" + std::to_string(info.param.score) + "Pending" +
+             std::to_string(info.param.pending);
+    });
 
 TEST(CountUp, WaitsWhileAChainRuns) {
   FieldRig rig;

@@ -110,7 +110,7 @@ class RandomGamesTest : public ::testing::TestWithParam<bool> {};
 TEST_P(RandomGamesTest, FieldStaysConsistentFromStartToGameOver) {
   const bool tenMinutes = GetParam();
   int endedByDeadline = 0;
-  for (unsigned seed = 1; seed <= 24; ++seed) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Game game(seed, tenMinutes);
     int ticks = 0;

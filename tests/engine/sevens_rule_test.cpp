@@ -2,6 +2,7 @@
 // letting digits fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "field_test_support.h"
@@ -70,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"777", true, 6, 3}, GroupCase{"111", false, 2, 0}, GroupCase{"222", false, 2, 0},
         GroupCase{"775", false, 2, 0}, GroupCase{"577", false, 2, 0}, GroupCase{"757", false, 2, 0},
         GroupCase{"3.4", false, 2, 0}, GroupCase{".34", false, 2, 0}, GroupCase{"34.", false, 2, 0},
-        GroupCase{"7.7", false, 2, 0}));
+        GroupCase{"7.7", false, 2, 0}),
+    [](const auto& info) {
+      std::string name = "Line" + info.param.digits;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
 
 struct LineCase {
   int col, row;
@@ -93,7 +99,6 @@ TEST(CheckTriple, TestsOnlyLinesThatLieWhollyOnTheBoard) {
     FieldRig rig;
     PaintBottom(rig.field, Picture(17, "7777777"));
     std::int32_t sum = -1;
-    rig.field.FSetCount = 0;
     rig.field.CheckTriple(sum, c.col, c.row, c.dir);
     const bool tested = c.sum != 0;
     EXPECT_EQ(sum, c.sum) << "(" << c.col << ", " << c.row << ") dir " << int(c.dir);
