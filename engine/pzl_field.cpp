@@ -3,7 +3,8 @@
 
 namespace veldran {
 
-TBlock::TBlock(std::uint8_t Col, RandomSource& random) : FCol(static_cast<std::int8_t>(Col)), FRow(0) {
+TBlock::TBlock(std::uint8_t Col, RandomSource& random)
+    : FCol(static_cast<std::int8_t>(Col)), FRow(0) {
   for (auto& num : FNums) {
     num = DigitTable[random.DrawDigitIndex() % DigitTable.size()];
   }

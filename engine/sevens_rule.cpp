@@ -80,6 +80,11 @@ void TPzlField::ScanMatches() {
   std::int32_t sum = 0;
   for (std::int32_t col = 0; col < FCols; ++col) {
     for (std::int32_t row = 0; row < FRows; ++row) {
+      // A line that starts on an empty cell is never a set; skipping it here
+      // changes nothing but the time a scan of a sparse board takes.
+      if (FCells[col][row].Num == 0) {
+        continue;
+      }
       for (TDir dir : kScanOrder) {
         CheckTriple(sum, col, row, dir);
       }

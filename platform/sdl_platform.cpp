@@ -45,9 +45,13 @@ std::string SdlPlatform::ProgramDir() {
   return dir;
 }
 
-Bitmap SdlPlatform::LoadBitmap(const std::string& path) { return LoadBmpFile(path); }
+Bitmap SdlPlatform::LoadBitmap(const std::string& path) {
+  return LoadBmpFile(path);
+}
 
-TextRasterizer& SdlPlatform::Font() { return *font_; }
+TextRasterizer& SdlPlatform::Font() {
+  return *font_;
+}
 
 void SdlPlatform::ShowPicture(const Bitmap& picture) {
   if (window_ == nullptr) {
@@ -81,7 +85,9 @@ bool SdlPlatform::TakeInstanceGuard(const char* name) {
   return guard_->FirstInstance();
 }
 
-void SdlPlatform::ReleaseInstanceGuard() { guard_.reset(); }
+void SdlPlatform::ReleaseInstanceGuard() {
+  guard_.reset();
+}
 
 bool SdlPlatform::FileExists(const std::string& path) {
   struct stat info {};
@@ -115,7 +121,8 @@ int SdlPlatform::RunMainWindow() {
 }
 
 void SdlPlatform::OpenWindow() {
-  window_ = SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN);
+  window_ =
+      SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     throw std::runtime_error(std::string("The game window cannot be opened: ") + SDL_GetError());
   }

@@ -15,9 +15,13 @@ std::string Format(const char* pattern, Args... args) {
 
 }  // namespace
 
-std::string ScoreText(std::int32_t units) { return Format("%10.10d00", units); }
+std::string ScoreText(std::int32_t units) {
+  return Format("%10.10d00", units);
+}
 
-std::string PendingText(std::int32_t units) { return Format("%10d00", units); }
+std::string PendingText(std::int32_t units) {
+  return Format("%10d00", units);
+}
 
 std::string UnsignedText(std::int32_t value) {
   return Format("%10u", static_cast<unsigned>(value));

@@ -39,9 +39,13 @@ void TFrm_Main::FormKeyDown(std::uint16_t& Key) {
   }
 }
 
-void TFrm_Main::FormKeyUp() { HeldKeys = held::kNone; }
+void TFrm_Main::FormKeyUp() {
+  HeldKeys = held::kNone;
+}
 
-void TFrm_Main::AppDeactivate() { HeldKeys = held::kNone; }
+void TFrm_Main::AppDeactivate() {
+  HeldKeys = held::kNone;
+}
 
 void TFrm_Main::AutoRepeat() {
   if (HeldKeys == held::kNone) {

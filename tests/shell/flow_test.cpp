@@ -17,11 +17,21 @@ enum class Action { Left, Right, Down, Down2, Rotate };
 
 void RunAction(TFrm_Main& form, Action action) {
   switch (action) {
-    case Action::Left: form.Btn_LeftClick(); break;
-    case Action::Right: form.Btn_RightClick(); break;
-    case Action::Down: form.Btn_DownClick(); break;
-    case Action::Down2: form.Btn_Down2Click(); break;
-    case Action::Rotate: form.Btn_RotateClick(); break;
+    case Action::Left:
+      form.Btn_LeftClick();
+      break;
+    case Action::Right:
+      form.Btn_RightClick();
+      break;
+    case Action::Down:
+      form.Btn_DownClick();
+      break;
+    case Action::Down2:
+      form.Btn_Down2Click();
+      break;
+    case Action::Rotate:
+      form.Btn_RotateClick();
+      break;
   }
 }
 
@@ -70,8 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"Page1DownToTen", kPage1Endless, Action::Down, kPage1TenMinutes, true},
         ActionCase{"Page1DownBack", kPage1TenMinutes, Action::Down, kPage1Endless, true},
         ActionCase{"Page1Down2", kPage1Endless, Action::Down2, kPage1Endless, false},
-        ActionCase{"Page1RotateEndless", kPage1Endless, Action::Rotate, {Mode::smEndless, 0, 0}, false},
-        ActionCase{"Page1RotateTen", kPage1TenMinutes, Action::Rotate, {Mode::smTenMinutes, 0, 0}, false},
+        ActionCase{
+            "Page1RotateEndless", kPage1Endless, Action::Rotate, {Mode::smEndless, 0, 0}, false},
+        ActionCase{
+            "Page1RotateTen", kPage1TenMinutes, Action::Rotate, {Mode::smTenMinutes, 0, 0}, false},
         ActionCase{"KeyConfigLeft", kKeyConfig, Action::Left, kKeyConfig, false},
         ActionCase{"KeyConfigRight", kKeyConfig, Action::Right, kKeyConfig, false},
         ActionCase{"KeyConfigDown", kKeyConfig, Action::Down, kKeyConfig, false},
