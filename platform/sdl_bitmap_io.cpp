@@ -9,7 +9,8 @@ namespace veldran {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, std::string_view what) {
-  throw std::runtime_error("cannot load the picture " + path + ": " + std::string(what) + " (" +
+  // The reason on a line of its own: a long path would push it out of a message box.
+  throw std::runtime_error("cannot load the picture " + path + ":\n" + std::string(what) + " (" +
                            SDL_GetError() + ")");
 }
 

@@ -114,6 +114,11 @@ int SdlPlatform::RunMainWindow() {
     ShowPicture(form.Img_Main());
     RunLoop(form);
   } catch (const std::exception& e) {
+    // A box must not belong to a window that was never shown.
+    if (window_ != nullptr) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
     ShowMessage(e.what());
     return kExitRefused;
   }

@@ -27,7 +27,7 @@ void TFrm_Main::LoadTileSheet() {
     throw StartupError(e.what());
   }
   if (TileSheet->Width() < kMinTiles * kTileSize || TileSheet->Height() < kTileSize) {
-    throw StartupError(path + ": the tile sheet is " + std::to_string(TileSheet->Width()) + " x " +
+    throw StartupError(path + ":\nthe tile sheet is " + std::to_string(TileSheet->Width()) + " x " +
                        std::to_string(TileSheet->Height()) + " pixels; it needs at least " +
                        std::to_string(kMinTiles) + " tiles of 16 x 16 in one row (" +
                        std::to_string(kMinTiles * kTileSize) + " x 16)");

@@ -130,6 +130,11 @@ class Desktop:
                               capture_output=True, text=True).stdout
         return re.findall(r'^\s+(0x[0-9a-f]+) "([^"]*)"', tree, re.MULTILINE)
 
+    def viewable(self, window):
+        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                              text=True).stdout
+        return "IsViewable" in info
+
     def settings_path(self):
         return os.path.join(self.game_dir, "veldran.ini")
 
@@ -223,7 +228,7 @@ def answer_message_box(desktop, game_window, asker):
     def find_box():
         game = int(game_window, 0) if game_window else None
         boxes = [w for w, title in desktop.top_level_windows()
-                 if title == "VELDRAN" and int(w, 16) != game]
+                 if title == "VELDRAN" and int(w, 16) != game and desktop.viewable(w)]
         return boxes[0] if boxes else None
     box = wait_until("the message box", find_box, timeout=20)
 
