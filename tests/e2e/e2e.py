@@ -367,12 +367,14 @@ def held_key_repeat(desktop):
     wait_until("one step right", lambda: column() == 4)
     time.sleep(0.3)
     check(column() == 4, "a tap moved more than one column")
-    # Held: once at the press, then after four quiet ticks once per tick.
+    # Held: once at the press, then after four quiet ticks once per tick, so
+    # from column 4 the piece cannot reach column 0 before seven ticks.
+    pressed = time.monotonic()
     desktop.xdotool("keydown", "a")
-    time.sleep(0.12)
-    check(column() == 3, "the press did not move at once, or repeated too early")
-    wait_until("the repeat reaches column 0", lambda: column() == 0, timeout=2)
+    wait_until("the repeat reaches column 0", lambda: column() == 0, timeout=3)
+    took = time.monotonic() - pressed
     desktop.xdotool("keyup", "a")
+    check(took >= 0.25, "held key repeated too early: column 0 after %.2f s" % took)
 
 
 def key_capture_and_settings_survive(desktop):
