@@ -77,7 +77,8 @@ void SdlPlatform::ShowPicture(const Bitmap& picture) {
 void SdlPlatform::ShowMessage(std::string_view text) {
   const std::string message(text);
   std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
-  SDL_ShowSimpleMessageBox(0, kAppTitle.data(), message.c_str(), window_);
+  const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  SDL_ShowSimpleMessageBox(0, kAppTitle.data(), message.c_str(), shown ? window_ : nullptr);
 }
 
 bool SdlPlatform::TakeInstanceGuard(const char* name) {

@@ -223,22 +223,24 @@ def piece_cells(s, empty):
     return [(c, r) for c in range(7) for r in range(17) if s.cell(c, r) != empty]
 
 
-def answer_message_box(desktop, game_window, asker):
-    """Presses Return in the message box that `asker` shows until it has ended."""
-    def find_box():
+def answer_message_box(desktop, game_window, asker, ends_process=True):
+    """Presses Return in the message box that `asker` shows until it has gone;
+    the exit status when the box ends the process."""
+    def find_boxes():
         game = int(game_window, 0) if game_window else None
-        boxes = [w for w, title in desktop.top_level_windows()
-                 if title == "VELDRAN" and int(w, 16) != game and desktop.viewable(w)]
-        return boxes[0] if boxes else None
-    box = wait_until("the message box", find_box, timeout=20)
+        return [w for w, title in desktop.top_level_windows()
+                if title == "VELDRAN" and int(w, 16) != game and desktop.viewable(w)]
+    box = wait_until("the message box", lambda: (find_boxes() or [None])[0], timeout=20)
 
     def press_ok():
         # The box takes keys only once it has the focus, and only once mapped.
         desktop.xdotool("windowfocus", box)
         desktop.xdotool("key", "Return")
-        return not asker.alive()
+        if ends_process:
+            return not asker.alive()
+        return box not in find_boxes()
     wait_until("the message box to be answered", press_ok, timeout=20, interval=0.3)
-    return asker.proc.wait(timeout=10)
+    return asker.proc.wait(timeout=10) if ends_process else None
 
 
 def start_game_from_title(desktop, game, ten_minutes=False):
@@ -342,6 +344,22 @@ def broken_tile_sheet(desktop):
         check(f.read() == "[Game]\nHighScore=777\n", "settings touched without a window")
 
 
+def bad_high_score(desktop):
+    original = "[Game]\r\nHighScore=abc\r\nHighScore2=77\r\n"
+    with open(desktop.settings_path(), "w", newline="") as f:
+        f.write(original)
+    game = desktop.start_game()
+    wait_until("the bad-entry message", lambda: "HighScore" in game.stderr_text())
+    answer_message_box(desktop, None, game, ends_process=False)
+    game.wait_window()
+    wait_screen(desktop, "title page 0 after the message", title_page0)
+    check(game.close_window() == 0, "close failed")
+    with open(desktop.settings_path(), newline="") as f:
+        text = f.read()
+    check(text.startswith(original) and "Left=65\r\n" in text,
+          "the unreadable entry or the line ends were not kept:\n%r" % text)
+
+
 def other_working_directory(desktop):
     elsewhere = os.path.join(desktop.tmp, "elsewhere")
     os.makedirs(elsewhere)
@@ -411,7 +429,7 @@ def key_capture_and_settings_survive(desktop):
 SCENARIOS = {f.__name__: f for f in [
     title_and_mode_selection, game_board_and_piece, second_copy_refused,
     killed_copy_does_not_block, missing_tile_sheet, broken_tile_sheet, other_working_directory,
-    held_key_repeat, key_capture_and_settings_survive]}
+    bad_high_score, held_key_repeat, key_capture_and_settings_survive]}
 
 
 def main():
