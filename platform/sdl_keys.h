@@ -1,5 +1,6 @@
 // Turns SDL key events into the 16-bit virtual-key codes the settings file
-// stores, so a file written by the Windows build binds the same keys here.
+// stores: the codes Windows gives its keys, so a settings file means the same keys
+// on every desktop.
 #pragma once
 
 #include <cstdint>
