@@ -1,7 +1,6 @@
 #include "sdl_platform.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "main_form.h"
 #include "sdl_bitmap_io.h"
 #include "sdl_keys.h"
+#include "sdl_wrap.h"
 #include "ttf_text.h"
 
 namespace veldran {
@@ -21,16 +21,7 @@ constexpr Uint64 kTickMs = 50;
 
 SdlPlatform::SdlPlatform() = default;
 
-SdlPlatform::~SdlPlatform() {
-  font_.reset();
-  if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
-  }
-  if (TTF_WasInit()) {
-    TTF_Quit();
-  }
-  SDL_Quit();
-}
+SdlPlatform::~SdlPlatform() = default;
 
 std::string SdlPlatform::ProgramDir() {
   char* base = SDL_GetBasePath();
@@ -54,10 +45,10 @@ TextRasterizer& SdlPlatform::Font() {
 }
 
 void SdlPlatform::ShowPicture(const Bitmap& picture) {
-  if (window_ == nullptr) {
+  if (!window_) {
     return;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) {
     return;
   }
@@ -69,7 +60,7 @@ void SdlPlatform::ShowPicture(const Bitmap& picture) {
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
   }
-  SDL_UpdateWindowSurface(window_);
+  SDL_UpdateWindowSurface(window_.get());
 }
 
 // Always on standard error too: with no display there is no box, and a
@@ -77,8 +68,8 @@ void SdlPlatform::ShowPicture(const Bitmap& picture) {
 void SdlPlatform::ShowMessage(std::string_view text) {
   const std::string message(text);
   std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
-  const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
-  SDL_ShowSimpleMessageBox(0, kAppTitle.data(), message.c_str(), shown ? window_ : nullptr);
+  const bool shown = window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_SHOWN) != 0;
+  SDL_ShowSimpleMessageBox(0, kAppTitle.data(), message.c_str(), shown ? window_.get() : nullptr);
 }
 
 bool SdlPlatform::TakeInstanceGuard(const char* name) {
@@ -100,26 +91,19 @@ int SdlPlatform::RunMainWindow() {
   // one falls back to software GL at many times the cost. A player can still
   // ask for it through SDL's own environment variable.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
-    ShowMessage(std::string("The game window cannot be opened: ") + SDL_GetError());
-    return kExitRefused;
-  }
   SteadyDayClock clock;
   SeededRandom random;
   try {
+    video_.emplace(SDL_INIT_VIDEO);
     font_ = std::make_unique<TtfTextRasterizer>();
     TFrm_Main form(*this, clock, random);
     OpenWindow();
     form.FormCreate();
-    SDL_ShowWindow(window_);
+    SDL_ShowWindow(window_.get());
     ShowPicture(form.Img_Main());
     RunLoop(form);
   } catch (const std::exception& e) {
-    // A box must not belong to a window that was never shown.
-    if (window_ != nullptr) {
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-    }
+    window_.reset();  // a box must not belong to a window that was never shown
     ShowMessage(e.what());
     return kExitRefused;
   }
@@ -127,11 +111,9 @@ int SdlPlatform::RunMainWindow() {
 }
 
 void SdlPlatform::OpenWindow() {
-  window_ =
-      SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN);
-  if (window_ == nullptr) {
-    throw std::runtime_error(std::string("The game window cannot be opened: ") + SDL_GetError());
-  }
+  window_.reset(sdl::Check(
+      SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN),
+      "The game window cannot be opened"));
   SDL_StopTextInput();
 }
 
@@ -151,13 +133,10 @@ void SdlPlatform::RunLoop(TFrm_Main& form) {
         }
       } while (SDL_PollEvent(&event) != 0);
     }
-    const Uint64 after = SDL_GetTicks64();
-    if (after >= due) {
+    if (SDL_GetTicks64() >= due) {
       form.Tmr_TimerTimer();
-      due += kTickMs;
-      if (SDL_GetTicks64() >= due) {
-        due = SDL_GetTicks64() + kTickMs;
-      }
+      const Uint64 done = SDL_GetTicks64();
+      due = done >= due + kTickMs ? done + kTickMs : due + kTickMs;
     }
   }
 }

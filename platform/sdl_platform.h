@@ -7,11 +7,9 @@
 #include <string>
 
 #include "instance_lock.h"
+#include "sdl_wrap.h"
 #include "shell_platform.h"
 #include "startup.h"
-
-struct SDL_Window;
-union SDL_Event;
 
 namespace veldran {
 
@@ -42,8 +40,9 @@ class SdlPlatform : public ShellPlatform, public StartupHost {
   bool Dispatch(TFrm_Main& form, const SDL_Event& event);
 
   std::optional<InstanceLock> guard_;
+  std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
+  sdl::WindowPtr window_;
   std::unique_ptr<TtfTextRasterizer> font_;
-  SDL_Window* window_ = nullptr;
 };
 
 }  // namespace veldran

@@ -51,8 +51,6 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, Releaser<SDL_FreeSurface>>;
 using FontPtr = std::unique_ptr<TTF_Font, Releaser<TTF_CloseFont>>;
 using RWopsPtr = std::unique_ptr<SDL_RWops, Releaser<SDL_RWclose>>;
 using WindowPtr = std::unique_ptr<SDL_Window, Releaser<SDL_DestroyWindow>>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, Releaser<SDL_DestroyRenderer>>;
-using TexturePtr = std::unique_ptr<SDL_Texture, Releaser<SDL_DestroyTexture>>;
 
 // Keeps SDL_ttf initialised while alive; SDL_ttf counts nested inits itself.
 class TtfLibrary {

@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -15,86 +14,7 @@ namespace {
 
 constexpr char kFaceFamily[] = "IPAGothic";
 constexpr char kFacePackage[] = "fonts-ipafont-gothic";
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kMaxPoints = 720;  // far beyond any screen; keeps a bad size from eating memory
-
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-// Sorted. East Asian wide and full-width blocks, plus the symbols that Japanese
-// faces (and the old double-byte code pages) give a full cell: Greek, Cyrillic,
-// quotes, arrows, box drawing, shapes and the like.
-constexpr std::array kFullWidth = {
-    Range{0x00A2, 0x00A3},   Range{0x00A7, 0x00A8},   Range{0x00AC, 0x00AC},
-    Range{0x00B0, 0x00B1},   Range{0x00B4, 0x00B4},   Range{0x00B6, 0x00B6},
-    Range{0x00D7, 0x00D7},   Range{0x00F7, 0x00F7},   Range{0x0391, 0x03A9},
-    Range{0x03B1, 0x03C9},   Range{0x0401, 0x0401},   Range{0x0410, 0x044F},
-    Range{0x0451, 0x0451},   Range{0x1100, 0x115F},   Range{0x2010, 0x2010},
-    Range{0x2014, 0x2016},   Range{0x2018, 0x2019},   Range{0x201C, 0x201D},
-    Range{0x2020, 0x2021},   Range{0x2025, 0x2026},   Range{0x2030, 0x2030},
-    Range{0x2032, 0x2033},   Range{0x203B, 0x203B},   Range{0x2103, 0x2103},
-    Range{0x2116, 0x2116},   Range{0x2121, 0x2121},   Range{0x212B, 0x212B},
-    Range{0x2160, 0x217F},   Range{0x2190, 0x22FF},   Range{0x2312, 0x2312},
-    Range{0x2460, 0x24FF},   Range{0x2500, 0x257F},   Range{0x25A0, 0x27BF},
-    Range{0x2E80, 0x303F},   Range{0x3041, 0x33FF},   Range{0x3400, 0x4DBF},
-    Range{0x4E00, 0x9FFF},   Range{0xA000, 0xA4CF},   Range{0xA960, 0xA97F},
-    Range{0xAC00, 0xD7A3},   Range{0xF900, 0xFAFF},   Range{0xFE10, 0xFE19},
-    Range{0xFE30, 0xFE6F},   Range{0xFF00, 0xFF60},   Range{0xFFE0, 0xFFE6},
-    Range{0x1F300, 0x1F64F}, Range{0x1F900, 0x1F9FF}, Range{0x20000, 0x2FFFD},
-    Range{0x30000, 0x3FFFD},
-};
-
-constexpr bool SortedAndApart(const auto& ranges) {
-  for (size_t i = 0; i < ranges.size(); ++i) {
-    if (ranges[i].first > ranges[i].last ||
-        (i + 1 < ranges.size() && ranges[i].last >= ranges[i + 1].first)) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(SortedAndApart(kFullWidth), "IsFullWidth searches this table by halving");
-
-// Length of the sequence a UTF-8 lead byte starts, or 0 if it cannot start one.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) {
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 4;
-  }
-  return 0;
-}
-
-// The code point of the `length`-byte sequence at the start of `bytes`, or
-// U+FFFD when it is truncated, overlong, a surrogate or beyond U+10FFFF.
-char32_t DecodeSequence(std::string_view bytes, int length) {
-  if (length == 0 || bytes.size() < static_cast<size_t>(length)) {
-    return kReplacement;
-  }
-  constexpr std::array<unsigned char, 5> kLeadMask = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-  char32_t c = static_cast<unsigned char>(bytes[0]) & kLeadMask[length];
-  for (int i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xC0) != 0x80) {
-      return kReplacement;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    return kReplacement;
-  }
-  return c;
-}
 
 using PatternPtr = std::unique_ptr<FcPattern, sdl::Releaser<FcPatternDestroy>>;
 using ConfigPtr = std::unique_ptr<FcConfig, sdl::Releaser<FcConfigDestroy>>;
@@ -158,29 +78,6 @@ std::uint64_t GlyphKey(int cellHeight, char32_t c) {
 
 }  // namespace
 
-int CellHeightForPoints(int points) {
-  return static_cast<int>(std::lround(points * 96.0 / 72.0));
-}
-
-std::u32string DecodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  while (!utf8.empty()) {
-    const int length = SequenceLength(static_cast<unsigned char>(utf8[0]));
-    const char32_t c = DecodeSequence(utf8, length);
-    out.push_back(c);
-    // A bad sequence costs one byte, so whatever follows it still decodes.
-    utf8.remove_prefix(c == kReplacement ? 1 : static_cast<size_t>(length));
-  }
-  return out;
-}
-
-bool IsFullWidth(char32_t c) {
-  const auto after = std::upper_bound(kFullWidth.begin(), kFullWidth.end(), c,
-                                      [](char32_t v, const Range& r) { return v < r.first; });
-  return after != kFullWidth.begin() && c <= std::prev(after)->last;
-}
-
 std::optional<std::string> FindIpaGothic() {
   return MatchIpaGothic().first;
 }
@@ -215,13 +112,13 @@ TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
     units += IsFullWidth(c) ? 2 : 1;
   }
   TextMask mask;
-  mask.width = (units * em + 1) / 2;
+  mask.width = CellOffset(units, em);
   mask.height = em;
   mask.coverage.assign(static_cast<size_t>(mask.width) * mask.height, 0);
 
   int unitsBefore = 0;
   for (const char32_t c : text) {
-    const int cellX = (unitsBefore * em + 1) / 2;
+    const int cellX = CellOffset(unitsBefore, em);
     unitsBefore += IsFullWidth(c) ? 2 : 1;
     const Glyph& glyph = GlyphFor(em, c);
     // Glyphs may overhang their cells; keep them inside the box.

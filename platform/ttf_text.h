@@ -12,19 +12,10 @@
 #include <vector>
 
 #include "sdl_wrap.h"
+#include "text_layout.h"
 #include "text_rasterizer.h"
 
 namespace veldran {
-
-// Cell height in pixels for a size in points at 96 dpi.
-int CellHeightForPoints(int points);
-
-// Code points of `utf8`; each byte of a malformed sequence becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
-
-// Whether `c` takes a full cell (East Asian wide and full-width characters,
-// and the symbols a Japanese face draws full width) rather than half of one.
-bool IsFullWidth(char32_t c);
 
 // The file of the IPAGothic face as fontconfig knows it, if installed.
 std::optional<std::string> FindIpaGothic();

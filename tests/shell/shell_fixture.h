@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "main_form.h"
+#include "text_layout.h"
 
 namespace veldran::testing {
 
@@ -46,21 +47,13 @@ class ScriptedRandom : public RandomSource {
 class BoxFont : public TextRasterizer {
  public:
   TextMask Render(std::string_view utf8, int points) override {
-    const int em = static_cast<int>(std::lround(points * 96.0 / 72.0));
+    const int em = CellHeightForPoints(points);
     int halves = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-      const auto lead = static_cast<unsigned char>(utf8[i]);
-      const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      // Half-width katakana (U+FF61..U+FF9F, EF BD A1 .. EF BE 9F) stay half.
-      const bool halfKana = length == 3 && lead == 0xEF && i + 1 < utf8.size() &&
-                            (static_cast<unsigned char>(utf8[i + 1]) == 0xBD
-                                 ? static_cast<unsigned char>(utf8[i + 2]) >= 0xA1
-                                 : static_cast<unsigned char>(utf8[i + 1]) == 0xBE);
-      halves += (length >= 3 && !halfKana) ? 2 : 1;
-      i += length;
+    for (const char32_t c : DecodeUtf8(utf8)) {
+      halves += IsFullWidth(c) ? 2 : 1;
     }
     TextMask mask;
-    mask.width = static_cast<int>(std::lround(halves * em / 2.0));
+    mask.width = CellOffset(halves, em);
     mask.height = em;
     mask.coverage.assign(static_cast<std::size_t>(mask.width) * mask.height, 255);
     return mask;
