@@ -1,7 +1,13 @@
+// The game: the real desktop, clock and dice, handed to the window.
+#include "clock_sources.h"
+#include "main_form.h"
 #include "sdl_platform.h"
 #include "startup.h"
 
 int main() {
   veldran::SdlPlatform platform;
-  return veldran::RunStartup(platform);
+  veldran::SteadyDayClock clock;
+  veldran::SeededRandom random;
+  veldran::TFrm_Main window(platform, clock, random);
+  return veldran::RunStartup(platform, window);
 }

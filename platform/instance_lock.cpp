@@ -1,3 +1,4 @@
+// The single-copy lock: a socket name in the abstract namespace, one per user.
 #include "instance_lock.h"
 
 #include <cerrno>
@@ -56,11 +57,16 @@ InstanceLock::InstanceLock(std::string_view name) {
   // NUL-terminated, and trailing bytes would be part of the name.
   const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size());
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), length) != 0) {
-    error_ = Describe("bind", address, errno);
+    const int error = errno;
+    error_ = Describe("bind", address, error);
+    if (error == EADDRINUSE) {
+      outcome_ = Outcome::TakenElsewhere;
+    }
     ::close(fd);
     return;
   }
   fd_ = fd;
+  outcome_ = Outcome::Held;
 }
 
 InstanceLock::~InstanceLock() {

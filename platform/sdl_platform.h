@@ -1,5 +1,5 @@
-// The real desktop behind the shell's seam: an SDL2 window showing the frames,
-// the 50 ms timer loop, keys and focus, message boxes and the start-up checks.
+// The real desktop behind the game's seam: SDL2 for the window, the boxes and
+// the pictures, SDL2_ttf for text, files for the settings, and the lock.
 #pragma once
 
 #include <memory>
@@ -7,41 +7,40 @@
 #include <string>
 
 #include "instance_lock.h"
+#include "sdl_window.h"
 #include "sdl_wrap.h"
 #include "shell_platform.h"
-#include "startup.h"
 
 namespace veldran {
 
-class TFrm_Main;
 class TtfTextRasterizer;
 
-class SdlPlatform : public ShellPlatform, public StartupHost {
+class SdlPlatform final : public ShellPlatform {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
 
-  // ShellPlatform
+  InstanceGuard TakeInstanceGuard(std::string_view name) override;
+  void ReleaseInstanceGuard() override;
+
   std::string ProgramDir() override;
+  std::string TileSheetPath() override;
+  std::string SettingsPath() override;
+  bool FileExists(const std::string& path) override;
   Bitmap LoadBitmap(const std::string& path) override;
+  std::optional<std::string> ReadSettingsText() override;
+  void WriteSettingsText(std::string_view text) override;
+
   TextRasterizer& Font() override;
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override;
 
-  // StartupHost
-  bool TakeInstanceGuard(const char* name) override;
-  bool FileExists(const std::string& path) override;
-  int RunMainWindow() override;
-  void ReleaseInstanceGuard() override;
+  int RunWindow(GameWindow& window) override;
 
  private:
-  void OpenWindow();
-  void RunLoop(TFrm_Main& form);
-  bool Dispatch(TFrm_Main& form, const SDL_Event& event);
-
   std::optional<InstanceLock> guard_;
   std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
-  sdl::WindowPtr window_;
+  std::optional<SdlWindow> window_;
   std::unique_ptr<TtfTextRasterizer> font_;
 };
 

@@ -20,7 +20,7 @@ void TFrm_Main::FormCreate() {
 }
 
 void TFrm_Main::LoadTileSheet() {
-  const std::string path = AppDir + kTileSheetName;
+  const std::string path = platform_.TileSheetPath();
   try {
     TileSheet = platform_.LoadBitmap(path);
   } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 // The main window of the game: its screens, actions, timer, key handling and
 // the drawing of every frame. Only the seam in shell_platform.h touches a real
-// desktop, so the whole window runs in tests without a display.
+// desktop, so the whole window runs in tests without a display. The handlers
+// keep the names the game's design gives them; the GameWindow overrides at the
+// end are how the platform reaches them.
 #pragma once
 
 #include <array>
@@ -11,6 +13,7 @@
 
 #include "bitmap.h"
 #include "engine_ports.h"
+#include "game_window.h"
 #include "pzl_field.h"
 #include "shell_platform.h"
 #include "shell_state.h"
@@ -34,7 +37,7 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TFrm_Main {
+class TFrm_Main final : public GameWindow {
  public:
   TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random);
 
@@ -56,6 +59,15 @@ class TFrm_Main {
   void FormKeyDown(std::uint16_t& Key);
   void FormKeyUp();
   void AppDeactivate();
+
+  // GameWindow
+  void Create() override { FormCreate(); }
+  const Bitmap& Picture() const override { return img_main_; }
+  void Tick() override { Tmr_TimerTimer(); }
+  void KeyPressed(std::uint16_t key) override { FormKeyDown(key); }
+  void KeyReleased() override { FormKeyUp(); }
+  void FocusLost() override { AppDeactivate(); }
+  void Close() override { FormClose(); }
 
   TScreenMode FMode = TScreenMode::smTitle;
 
@@ -96,7 +108,6 @@ class TFrm_Main {
   void AutoRepeat();
   void CaptureKey(std::uint16_t key);
   void HandOver();
-  std::string SettingsPath() const { return AppDir + kSettingsName; }
 
   void DrawTitle(Canvas& c);
   void DrawKeyConfig(Canvas& c);

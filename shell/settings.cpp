@@ -2,7 +2,7 @@
 // written back when the window closes.
 #include <string>
 
-#include "file_store.h"
+#include "file_store.h"  // FileError
 #include "ini_profile.h"
 #include "main_form.h"
 
@@ -45,10 +45,10 @@ std::string Printable(const std::string& value) {
 }  // namespace
 
 void TFrm_Main::ReadSettings() {
-  const std::string path = SettingsPath();
+  const std::string path = platform_.SettingsPath();
   std::optional<std::string> text;
   try {
-    text = ReadWholeFile(path);
+    text = platform_.ReadSettingsText();
   } catch (const FileError& e) {
     SettingsReadable = false;
     platform_.ShowMessage(std::string(e.what()) +
@@ -92,9 +92,8 @@ void TFrm_Main::FormClose() {
   if (!SettingsReadable) {
     return;
   }
-  const std::string path = SettingsPath();
   try {
-    IniText ini(ReadWholeFile(path).value_or(""));
+    IniText ini(platform_.ReadSettingsText().value_or(""));
     if (HighScoreKnown[0]) {
       ini.Write(kGameSection, "HighScore", std::to_string(HighScore));
     }
@@ -104,7 +103,7 @@ void TFrm_Main::FormClose() {
     for (const KeyEntry& entry : kKeyEntries) {
       ini.Write(kKeySection, entry.name, std::to_string(this->*entry.key));
     }
-    WriteFileAtomically(path, ini.Text());
+    platform_.WriteSettingsText(ini.Text());
   } catch (const FileError& e) {
     platform_.ShowMessage(std::string(e.what()) +
                           "\nYour high scores and keys of this session could not be saved.");

@@ -1,25 +1,53 @@
-// The narrow seam between the game shell and the desktop it runs on. The SDL2
-// side implements it for the real window; tests implement it in memory.
+// The narrow seam between the game and the desktop it runs on. The SDL2 side
+// implements it for the real window; tests implement it in memory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bitmap.h"
+#include "game_window.h"
 #include "text_rasterizer.h"
 
 namespace veldran {
 
 inline constexpr std::string_view kAppTitle = "VELDRAN";
 
+enum class GuardOutcome {
+  Taken,              // this copy is the only one
+  HeldByAnotherCopy,  // another copy of the game runs
+  Failed,             // the guard could not be asked; the error says why
+};
+
+struct InstanceGuard {
+  GuardOutcome outcome = GuardOutcome::Failed;
+  std::string error;  // for Failed
+};
+
 class ShellPlatform {
  public:
   virtual ~ShellPlatform() = default;
 
+  // Start-up: one copy at a time.
+  virtual InstanceGuard TakeInstanceGuard(std::string_view name) = 0;
+  // Gives the guard back; the system does it too if the process dies.
+  virtual void ReleaseInstanceGuard() = 0;
+
   // The executable's own folder, with a trailing slash.
   virtual std::string ProgramDir() = 0;
+  // Where this copy keeps its tile sheet and its settings file.
+  virtual std::string TileSheetPath() = 0;
+  virtual std::string SettingsPath() = 0;
+  virtual bool FileExists(const std::string& path) = 0;
   // Throws std::runtime_error naming the file and what is wrong with it.
   virtual Bitmap LoadBitmap(const std::string& path) = 0;
+  // The settings file's text; nullopt when there is none. Both throw FileError
+  // naming the file when it cannot be read or written; a failed write leaves
+  // the old file as it was.
+  virtual std::optional<std::string> ReadSettingsText() = 0;
+  virtual void WriteSettingsText(std::string_view text) = 0;
+
   // The game's fixed-pitch face.
   virtual TextRasterizer& Font() = 0;
   // Shows this picture in the window until the next call.
@@ -27,6 +55,9 @@ class ShellPlatform {
   // A box titled with the game's name and a single OK button; returns once
   // the player has dismissed it.
   virtual void ShowMessage(std::string_view text) = 0;
+
+  // Opens the window, creates it and runs it until it closes; the exit status.
+  virtual int RunWindow(GameWindow& window) = 0;
 };
 
 }  // namespace veldran

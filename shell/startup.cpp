@@ -1,21 +1,25 @@
+// The order of the start-up checks and what each failure tells the player.
 #include "startup.h"
 
-#include "main_form.h"
+#include <string>
 
 namespace veldran {
 
 // The guard is tested before the tile sheet, so a second copy always says that
 // a copy is running; the guard is given back only after the window is done.
-int RunStartup(StartupHost& host) {
+int RunStartup(ShellPlatform& platform, GameWindow& window) {
   int status = kExitRefused;
-  if (!host.TakeInstanceGuard(kInstanceGuardName)) {
-    host.ShowMessage(kAlreadyRunningMessage);
-  } else if (!host.FileExists(host.ProgramDir() + kTileSheetName)) {
-    host.ShowMessage(kTileSheetMissingMessage);
+  const InstanceGuard guard = platform.TakeInstanceGuard(kInstanceGuardName);
+  if (guard.outcome == GuardOutcome::HeldByAnotherCopy) {
+    platform.ShowMessage(kAlreadyRunningMessage);
+  } else if (guard.outcome == GuardOutcome::Failed) {
+    platform.ShowMessage("The game cannot make sure that only one copy runs:\n" + guard.error);
+  } else if (!platform.FileExists(platform.TileSheetPath())) {
+    platform.ShowMessage(kTileSheetMissingMessage);
   } else {
-    status = host.RunMainWindow();
+    status = platform.RunWindow(window);
   }
-  host.ReleaseInstanceGuard();
+  platform.ReleaseInstanceGuard();
   return status;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,8 +30,17 @@ class ShotPlatform : public ShellPlatform {
  public:
   explicit ShotPlatform(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
+  InstanceGuard TakeInstanceGuard(std::string_view) override { return {GuardOutcome::Taken, {}}; }
+  void ReleaseInstanceGuard() override {}
   std::string ProgramDir() override { return assetsDir_; }
+  std::string TileSheetPath() override { return assetsDir_ + kTileSheetName; }
+  std::string SettingsPath() override { return "(no settings file)"; }
+  bool FileExists(const std::string&) override { return true; }
   Bitmap LoadBitmap(const std::string& path) override { return LoadBmpFile(path); }
+  // Every picture shows the default keys and high scores.
+  std::optional<std::string> ReadSettingsText() override { return std::nullopt; }
+  void WriteSettingsText(std::string_view) override {}
+  int RunWindow(GameWindow&) override { return 0; }
   TextRasterizer& Font() override { return font_; }
   void ShowPicture(const Bitmap&) override {}
   // The window only talks to the player about a damaged settings file, which

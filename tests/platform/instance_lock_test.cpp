@@ -92,7 +92,7 @@ TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_TRUE(first.Error().empty());
 
     InstanceLock second(name);
-    EXPECT_FALSE(second.FirstInstance());
+    EXPECT_EQ(second.State(), InstanceLock::Outcome::TakenElsewhere);
     EXPECT_NE(second.Error().find("in use"), std::string::npos) << second.Error();
 
     InstanceLock other(name + "-other");
@@ -114,8 +114,10 @@ TEST(InstanceLockTest, LongestNameFitsAndOneMoreIsRefused) {
     InstanceLock longest(name);
     EXPECT_TRUE(longest.FirstInstance()) << longest.Error();
   }
+  // Not another copy: a lock that cannot be asked for says so, so the player
+  // is not told that a copy runs when none does.
   InstanceLock too_long(name + "x");
-  EXPECT_FALSE(too_long.FirstInstance());
+  EXPECT_EQ(too_long.State(), InstanceLock::Outcome::Failed);
   EXPECT_FALSE(too_long.Error().empty());
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_store.h"
 #include "main_form.h"
 #include "text_layout.h"
 
@@ -114,7 +115,20 @@ inline std::string FirstDifference(const Bitmap& got, const Bitmap& want) {
 
 class FakePlatform : public ShellPlatform {
  public:
+  InstanceGuard TakeInstanceGuard(std::string_view) override { return {GuardOutcome::Taken, {}}; }
+  void ReleaseInstanceGuard() override {}
   std::string ProgramDir() override { return programDir; }
+  std::string TileSheetPath() override { return programDir + kTileSheetName; }
+  std::string SettingsPath() override { return programDir + kSettingsName; }
+  bool FileExists(const std::string&) override { return true; }
+  std::optional<std::string> ReadSettingsText() override { return ReadWholeFile(SettingsPath()); }
+  void WriteSettingsText(std::string_view text) override {
+    WriteFileAtomically(SettingsPath(), text);
+  }
+  int RunWindow(GameWindow& window) override {
+    window.Create();
+    return 0;
+  }
   Bitmap LoadBitmap(const std::string& path) override {
     loadedPaths.push_back(path);
     if (!tileSheetError.empty()) {

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "shell_fixture.h"
 #include "startup.h"
 
 namespace veldran::testing {
 namespace {
 
-class RecordingHost : public StartupHost {
+// Notes the start-up steps in the order they are asked for.
+class RecordingPlatform : public FakePlatform {
  public:
-  bool TakeInstanceGuard(const char* name) override {
-    calls.push_back(std::string("take guard ") + name);
-    return guardFree;
+  InstanceGuard TakeInstanceGuard(std::string_view name) override {
+    calls.push_back("take guard " + std::string(name));
+    return guard;
   }
-  std::string ProgramDir() override { return "/opt/veldran/"; }
+  std::string TileSheetPath() override { return "/opt/veldran/block.bmp"; }
   bool FileExists(const std::string& path) override {
     calls.push_back("exists " + path);
     return tileSheetPresent;
@@ -25,13 +27,13 @@ class RecordingHost : public StartupHost {
   void ShowMessage(std::string_view text) override {
     calls.push_back("message " + std::string(text));
   }
-  int RunMainWindow() override {
+  int RunWindow(GameWindow&) override {
     calls.push_back("window");
     return windowStatus;
   }
   void ReleaseInstanceGuard() override { calls.push_back("release guard"); }
 
-  bool guardFree = true;
+  InstanceGuard guard{GuardOutcome::Taken, {}};
   bool tileSheetPresent = true;
   int windowStatus = kExitOk;
   std::vector<std::string> calls;
@@ -41,11 +43,17 @@ const std::string kTake = "take guard VDRNLCK";
 const std::string kLookForTileSheet = "exists /opt/veldran/block.bmp";
 const std::string kRunning = "message VELDRANは既に起動されているように思います";
 const std::string kMissing = "message block.bmpが見つかりません";
+const std::string kNoLock =
+    "message The game cannot make sure that only one copy runs:\nsocket: Too many open files";
 const std::string kRelease = "release guard";
+
+const InstanceGuard kFree{GuardOutcome::Taken, {}};
+const InstanceGuard kOtherCopy{GuardOutcome::HeldByAnotherCopy, {}};
+const InstanceGuard kBroken{GuardOutcome::Failed, "socket: Too many open files"};
 
 struct StartupCase {
   const char* name;
-  bool guardFree;
+  InstanceGuard guard;
   bool tileSheetPresent;
   int windowStatus;
   std::vector<std::string> calls;
@@ -59,14 +67,17 @@ class StartupTest : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(StartupTest, TakesTheStepsInOrder) {
   const StartupCase& c = GetParam();
-  RecordingHost host;
-  host.guardFree = c.guardFree;
-  host.tileSheetPresent = c.tileSheetPresent;
-  host.windowStatus = c.windowStatus;
+  RecordingPlatform platform;
+  platform.guard = c.guard;
+  platform.tileSheetPresent = c.tileSheetPresent;
+  platform.windowStatus = c.windowStatus;
+  ManualClock clock;
+  ScriptedRandom random;
+  TFrm_Main window(platform, clock, random);
 
-  const int status = RunStartup(host);
+  const int status = RunStartup(platform, window);
 
-  EXPECT_EQ(host.calls, c.calls);
+  EXPECT_EQ(platform.calls, c.calls);
   if (c.refused) {
     EXPECT_NE(status, 0);
   } else {
@@ -78,27 +89,30 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, StartupTest,
     ::testing::Values(
         StartupCase{"FirstCopyRunsTheWindow",
-                    true,
+                    kFree,
                     true,
                     kExitOk,
                     {kTake, kLookForTileSheet, "window", kRelease},
                     false},
         StartupCase{"WindowStatusIsTheExitStatus",
-                    true,
+                    kFree,
                     true,
                     kExitRefused,
                     {kTake, kLookForTileSheet, "window", kRelease},
                     false},
-        StartupCase{"AnotherCopyRunning", false, true, kExitOk, {kTake, kRunning, kRelease}, true},
+        StartupCase{"AnotherCopyRunning", kOtherCopy, true, kExitOk, {kTake, kRunning, kRelease},
+                    true},
+        // A lock that cannot be asked for is not another copy: its reason is shown.
+        StartupCase{"GuardBroken", kBroken, true, kExitOk, {kTake, kNoLock, kRelease}, true},
         StartupCase{"TileSheetMissing",
-                    true,
+                    kFree,
                     false,
                     kExitOk,
                     {kTake, kLookForTileSheet, kMissing, kRelease},
                     true},
         // The guard is asked first, so the running copy is what is reported.
         StartupCase{"AnotherCopyRunningAndTileSheetMissing",
-                    false,
+                    kOtherCopy,
                     false,
                     kExitOk,
                     {kTake, kRunning, kRelease},

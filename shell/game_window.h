@@ -1,0 +1,33 @@
+// What the desktop drives: the window's side of the seam. The platform knows
+// only these calls, not the window class behind them.
+#pragma once
+
+#include <cstdint>
+
+#include "bitmap.h"
+
+namespace veldran {
+
+class GameWindow {
+ public:
+  virtual ~GameWindow() = default;
+
+  // Reads the settings and draws the first screen. Throws StartupError when
+  // the window cannot be created (an unusable tile sheet); nothing has been
+  // read or written then.
+  virtual void Create() = 0;
+  // The last picture handed over, for repainting an exposed window.
+  virtual const Bitmap& Picture() const = 0;
+
+  // The 50 ms timer.
+  virtual void Tick() = 0;
+  // `key` is a virtual-key code; 0 never arrives.
+  virtual void KeyPressed(std::uint16_t key) = 0;
+  virtual void KeyReleased() = 0;
+  // The game lost the keyboard to another program.
+  virtual void FocusLost() = 0;
+  // Writes the settings; always returns, so the window can always close.
+  virtual void Close() = 0;
+};
+
+}  // namespace veldran
