@@ -43,8 +43,8 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
 expected=(
   bin/veldran
   share/veldran/block.bmp
-  share/applications/$APP_ID.desktop
-  share/metainfo/$APP_ID.metainfo.xml
+  "share/applications/$APP_ID.desktop"
+  "share/metainfo/$APP_ID.metainfo.xml"
   share/man/man6/veldran.6
 )
 for size in "${ICON_SIZES[@]}"; do
@@ -64,6 +64,15 @@ if [[ -x "$prefix/bin/veldran" && "$(head -c 4 "$prefix/bin/veldran" | tail -c 3
   pass "bin/veldran is an executable ELF file"
 else
   fail "bin/veldran is missing, not executable or no ELF file"
+fi
+# Relocatable: no installed file names the source or build folder or the
+# configured prefix, and the executable carries no library search path.
+configured_prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD_DIR/CMakeCache.txt")
+tied=$(grep -rlF -e "$root" -e "$configured_prefix" "$prefix" || true)
+if [[ -z "$tied" ]] && ! readelf -d "$prefix/bin/veldran" | grep -qE 'RPATH|RUNPATH'; then
+  pass "nothing installed depends on where the build or the configured prefix is"
+else
+  fail "installed files tied to a place: ${tied:-bin/veldran has an RPATH or RUNPATH}"
 fi
 if cmp -s assets/block.bmp "$prefix/share/veldran/block.bmp"; then
   pass "share/veldran/block.bmp is the tile sheet"
@@ -229,11 +238,12 @@ if [[ -z "$deb" ]]; then
 else
   pass "cpack -G DEB made $(basename "$deb")"
   packed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-  if [[ "$packed" == "$(echo "$wanted" | sed 's|^|./usr/|')" ]]; then
+  wanted_packed=$(printf './usr/%s\n' "${expected[@]}" | sort)
+  if [[ "$packed" == "$wanted_packed" ]]; then
     pass "the package holds the same files under ./usr/"
   else
     fail "the package's files differ from the install (< expected, > packed):"
-    diff <(echo "$wanted" | sed 's|^|./usr/|') <(echo "$packed") >&2 || true
+    diff <(echo "$wanted_packed") <(echo "$packed") >&2 || true
   fi
   dpkg-deb -x "$deb" "$work/unpacked"
   for file in "${expected[@]}"; do
