@@ -5,68 +5,19 @@
 //   draw_tiles assets/block.bmp
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <exception>
-#include <string_view>
 #include <utility>
 
 #include "bitmap.h"
 #include "bmp_writer.h"
+#include "tile_art.h"
 
 namespace veldran {
 namespace {
 
 constexpr int kTile = 16;
 constexpr int kTileCount = 8;
-
-constexpr Rgb kCellBackground = 0x141C30;
-constexpr Rgb kCellGrid = 0x2C3854;  // top and left edges, so the cells form a grid
-
-constexpr Rgb kInk = 0xFFFFFF;
-
-// Block colours for the digits 1..7; 6 never appears in play.
-constexpr std::array<Rgb, 7> kBlockColour = {
-    0xD83030,  // 1 red
-    0xF08A18,  // 2 orange
-    0xD8B818,  // 3 yellow
-    0x30A848,  // 4 green
-    0x2868E0,  // 5 blue
-    0x687078,  // 6 grey
-    0xB040D0,  // 7 violet
-};
-
-// 8 x 12 digits with two-pixel strokes.
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 12;
-using Glyph = std::array<std::string_view, kGlyphHeight>;
-constexpr std::array<Glyph, 7> kDigits = {{
-    {"...##...", "..###...", ".####...", "...##...", "...##...", "...##...",  //
-     "...##...", "...##...", "...##...", "...##...", ".######.", ".######."},
-    {".######.", "########", "##....##", "......##", ".....###", "....###.",  //
-     "...###..", "..###...", ".###....", "###.....", "########", "########"},
-    {".######.", "########", "##....##", "......##", "......##", "..#####.",  //
-     "..#####.", "......##", "......##", "##....##", "########", ".######."},
-    {"....###.", "...####.", "..##.##.", ".##..##.", "##...##.", "##...##.",  //
-     "########", "########", ".....##.", ".....##.", ".....##.", ".....##."},
-    {"########", "########", "##......", "##......", "#######.", "########",  //
-     "......##", "......##", "......##", "##....##", "########", ".######."},
-    {".######.", "########", "##......", "##......", "#######.", "########",  //
-     "##....##", "##....##", "##....##", "##....##", "########", ".######."},
-    {"########", "########", "##....##", "......##", ".....##.", ".....##.",  //
-     "....##..", "....##..", "...##...", "...##...", "...##...", "...##..."},
-}};
-
-// `amount` of the way from `from` to `to`, per channel, amount in 0..255.
-Rgb Mix(Rgb from, Rgb to, int amount) {
-  Rgb out = 0;
-  for (const int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((from >> shift) & 0xFF);
-    const int b = static_cast<int>((to >> shift) & 0xFF);
-    out |= static_cast<Rgb>(a + (b - a) * amount / 255) << shift;
-  }
-  return out;
-}
 
 void Fill(Bitmap& sheet, int x1, int y1, int x2, int y2, Rgb colour) {
   sheet.canvas.BrushColor = colour;
