@@ -1,11 +1,39 @@
-// The game: the real desktop, clock and dice, handed to the window.
+// The game: the command line, then a display, then the real desktop, clock
+// and dice, handed to the window.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "clock_sources.h"
 #include "main_form.h"
+#include "options.h"
 #include "sdl_platform.h"
 #include "startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const veldran::CommandLine line = veldran::ParseCommandLine(args);
   veldran::SdlPlatform platform;
+  switch (line.action) {
+    case veldran::CommandAction::ShowHelp:
+      std::fputs(veldran::HelpText(platform.SettingsPath()).c_str(), stdout);
+      return veldran::kExitOk;
+    case veldran::CommandAction::ShowVersion:
+      std::printf("%s\n", std::string(veldran::kVersionText).c_str());
+      return veldran::kExitOk;
+    case veldran::CommandAction::Refuse:
+      std::fprintf(stderr, "veldran: %s\n%s", line.error.c_str(), veldran::UsageText().c_str());
+      return veldran::kExitBadCommandLine;
+    case veldran::CommandAction::Play:
+      break;
+  }
+  // Before the lock and every file: without a display the game would run
+  // unseen and keep the player's next start out.
+  if (!platform.OpenDisplay()) {
+    return veldran::kExitRefused;
+  }
+  platform.SetScaleRequest(line.scale);
   veldran::SteadyDayClock clock;
   veldran::SeededRandom random;
   veldran::TFrm_Main window(platform, clock, random);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "event_loop.h"
 #include "file_store.h"
@@ -49,11 +50,11 @@ std::string SdlPlatform::ProgramDir() {
 }
 
 std::string SdlPlatform::TileSheetPath() {
-  return ProgramDir() + kTileSheetName;
+  return Locations().tileSheet;
 }
 
 std::string SdlPlatform::SettingsPath() {
-  return ProgramDir() + kSettingsName;
+  return Locations().settingsFile;
 }
 
 bool SdlPlatform::FileExists(const std::string& path) {
@@ -66,11 +67,22 @@ Bitmap SdlPlatform::LoadBitmap(const std::string& path) {
 }
 
 std::optional<std::string> SdlPlatform::ReadSettingsText() {
-  return ReadWholeFile(SettingsPath());
+  const std::string path = SettingsPath();
+  if (path.empty()) {
+    throw FileError(kNoSettingsPlaceMessage);
+  }
+  return ReadWholeFile(path);
 }
 
+// The installed layout's folder may not exist yet: it is made on the first
+// write, never merely by reading.
 void SdlPlatform::WriteSettingsText(std::string_view text) {
-  WriteFileAtomically(SettingsPath(), text);
+  const std::string path = SettingsPath();
+  if (path.empty()) {
+    throw FileError(kNoSettingsPlaceMessage);
+  }
+  CreatePrivateFolders(std::filesystem::path(path).parent_path().string());
+  WriteFileAtomically(path, text);
 }
 
 TextRasterizer& SdlPlatform::Font() {
@@ -93,14 +105,13 @@ void SdlPlatform::ShowMessage(std::string_view text) {
 }
 
 int SdlPlatform::RunWindow(GameWindow& window) {
-  // The window surface is the cheap path; a GPU renderer on a machine without
-  // one falls back to software GL at many times the cost. A player can still
-  // ask for it through SDL's own environment variable.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   try {
-    video_.emplace(SDL_INIT_VIDEO);
+    if (!video_ && !OpenDisplay()) {
+      return kExitRefused;
+    }
+    const WindowPlace place = PlaceWindow();
     font_ = std::make_unique<TtfTextRasterizer>();
-    window_.emplace();
+    window_.emplace(place.scale, place.display);
     window.Create();
     window_->Show();
     window_->ShowPicture(window.Picture());

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "file_locations.h"
 #include "instance_lock.h"
 #include "sdl_window.h"
 #include "sdl_wrap.h"
 #include "shell_platform.h"
+#include "window_scale.h"
 
 namespace veldran {
 
@@ -19,6 +21,14 @@ class SdlPlatform final : public ShellPlatform {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
+
+  // The scale from the command line, which wins over the settings file.
+  void SetScaleRequest(std::optional<ScaleRequest> request) { scaleRequest_ = request; }
+  // Starts SDL's video and makes sure it reaches a display; false (after
+  // saying why on standard error) when it does not. Reads and writes no file,
+  // so it can run before the single-copy lock. RunWindow calls it when it has
+  // not been called.
+  bool OpenDisplay();
 
   InstanceGuard TakeInstanceGuard(std::string_view name) override;
   void ReleaseInstanceGuard() override;
@@ -38,6 +48,17 @@ class SdlPlatform final : public ShellPlatform {
   int RunWindow(GameWindow& window) override;
 
  private:
+  struct WindowPlace {
+    int scale = 1;
+    int display = 0;
+  };
+
+  const FileLocations& Locations();
+  std::optional<ScaleRequest> ScaleFromSettings();
+  WindowPlace PlaceWindow();
+
+  std::optional<ScaleRequest> scaleRequest_;
+  std::optional<FileLocations> locations_;
   std::optional<InstanceLock> guard_;
   std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
   std::optional<SdlWindow> window_;

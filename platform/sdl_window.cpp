@@ -1,14 +1,25 @@
 #include "sdl_window.h"
 
+#include <algorithm>
+
 #include "hand_over.h"
 #include "main_form.h"
 
 namespace veldran {
+namespace {
 
-SdlWindow::SdlWindow()
-    : window_(sdl::Check(SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight,
-                                          SDL_WINDOW_HIDDEN),
-                         "The game window cannot be opened")) {
+int Position(int scale, int display) {
+  return scale == 1 ? 0 : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(int scale, int display)
+    : scale_(scale),
+      window_(sdl::Check(
+          SDL_CreateWindow(kAppTitle.data(), Position(scale, display), Position(scale, display),
+                           kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_HIDDEN),
+          "The game window cannot be opened")) {
   // The game reads keys, not typed text; no input method should pop up.
   SDL_StopTextInput();
 }
@@ -29,7 +40,11 @@ void SdlWindow::ShowPicture(const Bitmap& picture) {
   if (SDL_MUSTLOCK(surface)) {
     SDL_LockSurface(surface);
   }
-  CopyToSurface(picture, SDL_Rect{0, 0, picture.Width(), picture.Height()}, 1, *surface);
+  // A window manager may have granted less than asked: shrink the scale to
+  // what the surface holds rather than show a cut picture.
+  const int scale = std::max(1, std::min({scale_, surface->w / std::max(picture.Width(), 1),
+                                          surface->h / std::max(picture.Height(), 1)}));
+  CopyToSurface(picture, SDL_Rect{0, 0, picture.Width(), picture.Height()}, scale, *surface);
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
   }

@@ -9,8 +9,10 @@ namespace veldran {
 
 class SdlWindow {
  public:
-  // Throws std::runtime_error with SDL's reason when the window cannot be made.
-  SdlWindow();
+  // A window of 640 x 480 times `scale` on the given display: at (0, 0) at
+  // scale 1, centred when larger. Throws std::runtime_error with SDL's reason
+  // when the window cannot be made.
+  SdlWindow(int scale, int display);
 
   void Show();
   bool Shown() const;
@@ -18,6 +20,7 @@ class SdlWindow {
   SDL_Window* Handle() const { return window_.get(); }
 
  private:
+  int scale_;
   sdl::WindowPtr window_;
 };
 

@@ -2,8 +2,10 @@
 """Plays the real game in a virtual X server with real key presses.
 
 Each scenario starts its own Xvfb, copies the game and its tile sheet into a
-fresh program folder, drives it with xdotool and reads the window's pixels from
-screenshots. Run one scenario:  e2e.py --game BIN --tiles BMP --x-close BIN NAME
+fresh program folder (or installs the build into a fresh prefix), drives it
+with xdotool and reads the window's pixels from screenshots. HOME and
+XDG_CONFIG_HOME point into the scenario's own folder. Run one scenario:
+  e2e.py --game BIN --tiles BMP --x-close BIN --build-dir DIR --cmake BIN NAME
 """
 
 import argparse
@@ -11,12 +13,15 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
 import time
 
 SCREEN_W, SCREEN_H = 1024, 768
+# Room for a window at scale 2 while auto still picks 1 (1600 < 4 x 480).
+LARGE_SCREEN = (2560, 1600)
 WIN_W, WIN_H = 640, 480
 BOARD_LEFT, BOARD_TOP, TILE = 100, 70, 16
 RED = (255, 0, 0)
@@ -47,11 +52,12 @@ def wait_until(what, predicate, timeout=10.0, interval=0.05):
 class Screen:
     """One screenshot of the whole virtual screen."""
 
-    def __init__(self, raw):
+    def __init__(self, raw, width=SCREEN_W):
         self.raw = raw
+        self.width = width
 
     def pixel(self, x, y):
-        i = (y * SCREEN_W + x) * 3
+        i = (y * self.width + x) * 3
         return tuple(self.raw[i:i + 3])
 
     def count(self, x1, y1, x2, y2, colour):
@@ -73,18 +79,25 @@ class Screen:
 class Desktop:
     """A virtual X server and the game's program folder."""
 
-    def __init__(self, args):
+    def __init__(self, args, screen=(SCREEN_W, SCREEN_H)):
         self.args = args
+        self.width, self.height = screen
         self.tmp = tempfile.mkdtemp(prefix="veldran-e2e-")
         self.game_dir = os.path.join(self.tmp, "game")
         os.makedirs(self.game_dir)
         shutil.copy2(args.game, os.path.join(self.game_dir, "veldran"))
         shutil.copy2(args.tiles, os.path.join(self.game_dir, "block.bmp"))
+        self.game_path = os.path.join(self.game_dir, "veldran")
+        self.home = os.path.join(self.tmp, "home")
+        os.makedirs(self.home)
         self.display = self._free_display()
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_VIDEO_X11_WMCLASS",
+                     "SDL_VIDEO_WAYLAND_WMCLASS"):
+            self.env.pop(name, None)
         self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+            ["Xvfb", self.display, "-screen", "0", "%dx%dx24" % screen,
              "-noreset", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket = "/tmp/.X11-unix/X" + self.display[1:]
@@ -106,16 +119,24 @@ class Desktop:
         out = subprocess.run(["xdotool", *words], env=self.env, capture_output=True, text=True)
         return out.stdout.strip()
 
-    def start_game(self, cwd=None):
-        game = Game(self, cwd or self.tmp)
+    def start_game(self, cwd=None, args=(), program=None, env=None):
+        game = Game(self, cwd or self.tmp, args, program or self.game_path, env or self.env)
         self.games.append(game)
         return game
 
     def screenshot(self):
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                              env=self.env, capture_output=True, check=True).stdout
-        check(len(raw) == SCREEN_W * SCREEN_H * 3, "unexpected screenshot size")
-        return Screen(raw)
+        check(len(raw) == self.width * self.height * 3, "unexpected screenshot size")
+        return Screen(raw, self.width)
+
+    def grab(self, x, y, w, h):
+        """The RGB bytes of a part of the screen, row by row."""
+        raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                              "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        check(len(raw) == w * h * 3, "unexpected size of a screen part")
+        return raw
 
     def save_screenshot(self, name, folder=None):
         folder = folder or os.environ.get("VELDRAN_E2E_SHOTS") or self.tmp
@@ -149,26 +170,35 @@ class Desktop:
 class Game:
     """One running copy of the game."""
 
-    def __init__(self, desktop, cwd):
+    def __init__(self, desktop, cwd, args, program, env):
         self.desktop = desktop
         self.stderr_path = os.path.join(desktop.tmp, "stderr-%d.txt" % len(desktop.games))
         self.stderr = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen([os.path.join(desktop.game_dir, "veldran")], cwd=cwd,
-                                     env=desktop.env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.proc = subprocess.Popen([program, *args], cwd=cwd, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr)
         self.window = None
+        self.origin = (0, 0)
 
-    def wait_window(self):
+    def wait_window(self, scale=1):
+        """Waits for the window; at scale 1 it stands at the top-left corner,
+        larger ones are centred on the screen."""
         def find():
             ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid),
                                        "--name", "^VELDRAN$").split()
             return ids[0] if ids else None
         self.window = wait_until("the game window", find, timeout=20)
+        w, h = WIN_W * scale, WIN_H * scale
+        if scale > 1:
+            self.origin = ((self.desktop.width - w) // 2, (self.desktop.height - h) // 2)
         geometry = self.desktop.xdotool("getwindowgeometry", self.window)
-        check("Position: 0,0" in geometry, "window not at the top-left corner: " + geometry)
-        check("Geometry: 640x480" in geometry, "client area not 640 x 480: " + geometry)
+        check("Position: %d,%d" % self.origin in geometry,
+              "window not at %d,%d: %s" % (self.origin + (geometry,)))
+        check("Geometry: %dx%d" % (w, h) in geometry,
+              "client area not %d x %d: %s" % (w, h, geometry))
         # Keys go where the pointer is: there is no window manager to give focus.
-        self.desktop.xdotool("mousemove", "320", "240")
+        self.desktop.xdotool("mousemove", str(self.origin[0] + w // 2),
+                             str(self.origin[1] + h // 2))
         self.desktop.xdotool("windowfocus", self.window)
         return self
 
@@ -426,10 +456,218 @@ def key_capture_and_settings_survive(desktop):
     wait_screen(desktop, "the saved key acts", cursor_at(140))
 
 
+# --- desktop: options, installed layout, window scale, no display ------------
+
+NO_DISPLAY = "no display"
+
+
+def run_quietly(desktop, args, program=None, env=None, cwd=None, timeout=10):
+    """Runs the game to its end with its output captured."""
+    try:
+        return subprocess.run([program or desktop.game_path, *args], env=env or desktop.env,
+                              cwd=cwd or desktop.tmp, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s still ran after %d s" % (" ".join(["veldran", *args]), timeout))
+
+
+def tree(folder):
+    """Every path under `folder` with its size and modification time."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            info = os.lstat(path)
+            found[os.path.relpath(path, folder)] = (info.st_size, info.st_mtime_ns, info.st_mode)
+    return found
+
+
+def no_window_shown(desktop):
+    return not any(title == "VELDRAN" and desktop.viewable(w)
+                   for w, title in desktop.top_level_windows())
+
+
+def command_line(desktop):
+    before = tree(desktop.tmp)
+    out = run_quietly(desktop, ["--version"])
+    check(out.returncode == 0 and out.stdout == "VELDRAN 0.14\n",
+          "--version: status %d, %r" % (out.returncode, out.stdout))
+    out = run_quietly(desktop, ["--help"])
+    check(out.returncode == 0, "--help: status %d" % out.returncode)
+    for part in ["Usage: veldran [--scale N|auto] [--help] [--version]", "--scale",
+                 desktop.settings_path()]:
+        check(part in out.stdout, "--help lacks %r:\n%s" % (part, out.stdout))
+    for args, complaint in [(["--fullscreen"], "--fullscreen"), (["--scale", "5"], '"5"'),
+                            (["--scale"], "needs a value"), (["--scale=two"], '"two"')]:
+        out = run_quietly(desktop, args)
+        check(out.returncode == 2, "%s: status %d, not 2" % (args, out.returncode))
+        check(complaint in out.stderr and "Usage: veldran" in out.stderr and out.stdout == "",
+              "%s: stderr lacks the complaint or the usage:\n%s" % (args, out.stderr))
+    check(no_window_shown(desktop), "a window opened for the command line alone")
+    check(tree(desktop.tmp) == before, "the command line alone wrote files")
+    # Nor did any of them take the lock.
+    desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+
+
+def installed_layout(desktop):
+    prefix = os.path.join(desktop.tmp, "prefix")
+    subprocess.run([desktop.args.cmake, "--install", desktop.args.build_dir, "--prefix", prefix],
+                   check=True, capture_output=True)
+    program = os.path.join(prefix, "bin", "veldran")
+    check(os.path.isfile(os.path.join(prefix, "share", "veldran", "block.bmp")),
+          "no share/veldran/block.bmp in the prefix")
+    installed = tree(prefix)
+    elsewhere = os.path.join(desktop.tmp, "elsewhere")
+    os.makedirs(elsewhere)
+    config = desktop.env["XDG_CONFIG_HOME"]
+    settings = os.path.join(config, "veldran", "veldran.ini")
+
+    out = run_quietly(desktop, ["--help"], program=program, cwd=elsewhere)
+    check(out.returncode == 0 and settings in out.stdout,
+          "--help does not name %s:\n%s" % (settings, out.stdout))
+
+    game = desktop.start_game(cwd=elsewhere, program=program).wait_window()
+    wait_screen(desktop, "title page 0 of the installed game", title_page0)
+    props = subprocess.run(["xprop", "-id", game.window, "WM_CLASS", "_NET_WM_BYPASS_COMPOSITOR"],
+                           env=desktop.env, capture_output=True, text=True).stdout
+    check('WM_CLASS(STRING) = "veldran", "veldran"' in props, "window class: " + props)
+    check("_NET_WM_BYPASS_COMPOSITOR(" not in props, "asks the compositor to step aside: " + props)
+    check(not os.path.exists(config), "the config folder was made before anything was saved")
+    check(game.close_window() == 0, "close did not end the installed game cleanly")
+    check(os.path.isfile(settings), "no settings at " + settings)
+    with open(settings) as f:
+        check("HighScore=100" in f.read().splitlines(), "the settings lack the high score")
+    for folder in (config, os.path.dirname(settings)):
+        mode = stat.S_IMODE(os.stat(folder).st_mode)
+        check(mode == 0o700, "%s has mode %o, not 700" % (folder, mode))
+    check(os.listdir(elsewhere) == [], "files in the working directory: %s" % os.listdir(elsewhere))
+    check(tree(prefix) == installed, "the game changed its prefix")
+
+    # Without XDG_CONFIG_HOME the settings go to ~/.config.
+    env = dict(desktop.env)
+    del env["XDG_CONFIG_HOME"]
+    game = desktop.start_game(cwd=elsewhere, program=program, env=env).wait_window()
+    wait_screen(desktop, "title page 0 again", title_page0)
+    check(game.close_window() == 0, "close failed")
+    fallback = os.path.join(desktop.home, ".config", "veldran", "veldran.ini")
+    check(os.path.isfile(fallback), "no settings at " + fallback)
+    check(stat.S_IMODE(os.stat(os.path.join(desktop.home, ".config")).st_mode) == 0o700,
+          "~/.config not made with mode 700")
+    check(tree(prefix) == installed, "the game changed its prefix")
+
+
+def title_shot(desktop, game, scale):
+    """The window's pixels once the title has settled (two equal grabs)."""
+    x, y = game.origin
+    w, h = WIN_W * scale, WIN_H * scale
+    last = [None]
+
+    def settled():
+        raw = desktop.grab(x, y, w, h)
+        same = raw == last[0]
+        last[0] = raw
+        return raw if same else None
+    return wait_until("a settled title", settled, timeout=20, interval=0.2)
+
+
+def doubled(raw, w, h):
+    rows = []
+    for y in range(h):
+        row = raw[y * w * 3:(y + 1) * w * 3]
+        wide = b"".join(row[i:i + 3] * 2 for i in range(0, len(row), 3))
+        rows.append(wide + wide)
+    return b"".join(rows)
+
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+def scale_two(desktop):
+    game = desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+    expected = doubled(title_shot(desktop, game, 1), WIN_W, WIN_H)
+    check(game.close_window() == 0, "close failed")
+
+    game = desktop.start_game(args=["--scale", "2"]).wait_window(scale=2)
+    x, y = game.origin
+    try:
+        wait_until("the title doubled",
+                   lambda: desktop.grab(x, y, 2 * WIN_W, 2 * WIN_H) == expected, timeout=20)
+    except Failure:
+        got = desktop.grab(x, y, 2 * WIN_W, 2 * WIN_H)
+        raise Failure("the 1280 x 960 window differs from the doubled title in %d pixels"
+                      % differing_pixels(got, expected))
+    # Keys still reach it.
+    game.key("j")
+    wait_until("the mode selection at scale 2",
+               lambda: desktop.grab(x, y, 2 * WIN_W, 2 * WIN_H) != expected, timeout=10)
+    check(game.close_window() == 0, "close failed at scale 2")
+
+
+def scale_from_settings(desktop):
+    path = desktop.settings_path()
+    with open(path, "w") as f:
+        f.write("[Display]\nScale=9\n")
+    game = desktop.start_game().wait_window(scale=1)
+    wait_until("the complaint about Scale", lambda: "Scale" in game.stderr_text()
+               and '"9"' in game.stderr_text())
+    check(game.close_window() == 0, "close failed")
+    with open(path) as f:
+        check(f.read().startswith("[Display]\nScale=9\n"), "the Scale entry was changed")
+
+    with open(path, "w") as f:
+        f.write("[Display]\nScale=2\n")
+    game = desktop.start_game().wait_window(scale=2)
+    title_shot(desktop, game, 2)
+    check(game.close_window() == 0, "close failed")
+    with open(path) as f:
+        text = f.read()
+    check(text.startswith("[Display]\nScale=2\n"), "the Scale entry was changed:\n" + text)
+    check("Scale" not in game.stderr_text(), "a good Scale entry was reported")
+
+    # The command line wins.
+    game = desktop.start_game(args=["--scale=1"]).wait_window(scale=1)
+    wait_screen(desktop, "title page 0 at scale 1", title_page0)
+
+
+def auto_scale(desktop):
+    # 2048 lines: half is 1024, room for 960.
+    game = desktop.start_game().wait_window(scale=2)
+    title_shot(desktop, game, 2)
+    check(game.close_window() == 0, "close failed")
+
+
+def no_display(desktop):
+    with open(desktop.settings_path(), "w") as f:
+        f.write("[Game]\nHighScore=777\n")
+    before = tree(desktop.tmp)
+    env = dict(desktop.env)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    started = time.monotonic()
+    out = run_quietly(desktop, [], env=env, timeout=5)
+    took = time.monotonic() - started
+    check(out.returncode == 1, "status %d without a display, not 1" % out.returncode)
+    check(NO_DISPLAY in out.stderr and "DISPLAY" in out.stderr and "WAYLAND_DISPLAY" in out.stderr,
+          "the message does not say why:\n" + out.stderr)
+    check(took < 5, "took %.1f s to give up" % took)
+    check(tree(desktop.tmp) == before, "files changed without a display")
+    # It held no lock: a start with a display goes ahead.
+    desktop.start_game().wait_window()
+    wait_screen(desktop, "title page 0", title_page0)
+
+
 SCENARIOS = {f.__name__: f for f in [
     title_and_mode_selection, game_board_and_piece, second_copy_refused,
     killed_copy_does_not_block, missing_tile_sheet, broken_tile_sheet, other_working_directory,
-    bad_high_score, held_key_repeat, key_capture_and_settings_survive]}
+    bad_high_score, held_key_repeat, key_capture_and_settings_survive, command_line,
+    installed_layout, scale_two, scale_from_settings, auto_scale, no_display]}
+
+# Screens other than the usual 1024 x 768.
+SCREENS = {"scale_two": LARGE_SCREEN, "scale_from_settings": LARGE_SCREEN,
+           "auto_scale": (2560, 2048)}
 
 
 def main():
@@ -437,9 +675,11 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--tiles", required=True)
     parser.add_argument("--x-close", required=True)
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--cmake", default="cmake")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
-    desktop = Desktop(args)
+    desktop = Desktop(args, SCREENS.get(args.scenario, (SCREEN_W, SCREEN_H)))
     try:
         SCENARIOS[args.scenario](desktop)
     except Failure as failure:

@@ -1,0 +1,92 @@
+#include "options.h"
+
+#include <utility>
+
+namespace veldran {
+namespace {
+
+constexpr std::string_view kScaleOption = "--scale";
+
+bool Refuse(CommandLine& line, std::string error) {
+  line.action = CommandAction::Refuse;
+  line.error = std::move(error);
+  line.scale.reset();
+  return false;
+}
+
+bool TakeScale(CommandLine& line, std::string_view value) {
+  const auto scale = ParseScale(value);
+  if (!scale) {
+    return Refuse(line, "--scale takes 1, 2, 3, 4 or auto, not \"" + std::string(value) + "\"");
+  }
+  line.scale = scale;
+  return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine line;
+  bool help = false;
+  bool version = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    if (word == "--help") {
+      help = true;
+    } else if (word == "--version") {
+      version = true;
+    } else if (word == kScaleOption) {
+      if (i + 1 == args.size()) {
+        Refuse(line, "--scale needs a value: 1, 2, 3, 4 or auto");
+        return line;
+      }
+      if (!TakeScale(line, args[++i])) {
+        return line;
+      }
+    } else if (word.starts_with(kScaleOption) && word[kScaleOption.size()] == '=') {
+      if (!TakeScale(line, word.substr(kScaleOption.size() + 1))) {
+        return line;
+      }
+    } else if (word.starts_with("-")) {
+      Refuse(line, "unknown option \"" + std::string(word) + "\"");
+      return line;
+    } else {
+      Refuse(line, "unexpected argument \"" + std::string(word) + "\"");
+      return line;
+    }
+  }
+  if (help) {
+    line.action = CommandAction::ShowHelp;
+  } else if (version) {
+    line.action = CommandAction::ShowVersion;
+  }
+  return line;
+}
+
+std::string UsageText() {
+  return "Usage: veldran [--scale N|auto] [--help] [--version]\n";
+}
+
+std::string HelpText(std::string_view settingsPath) {
+  std::string text = std::string(kVersionText) + ", a falling-digits puzzle game.\n\n" +
+                     UsageText() +
+                     "\n"
+                     "Options:\n"
+                     "  --scale N     show each pixel of the 640 x 480 picture as an N x N block,\n"
+                     "                N from 1 to 4 (also --scale=N)\n"
+                     "  --scale auto  the largest N whose window is at most half as tall as the\n"
+                     "                screen (the default)\n"
+                     "  --help        print this help and exit\n"
+                     "  --version     print the version and exit\n"
+                     "\n"
+                     "Without --scale, an entry Scale=N or Scale=auto in the section [Display]\n"
+                     "of the settings file chooses the scale.\n"
+                     "\n"
+                     "Settings file (high scores and keys): ";
+  text += settingsPath.empty() ? std::string_view("(none: neither XDG_CONFIG_HOME nor HOME is set)")
+                               : settingsPath;
+  text += '\n';
+  return text;
+}
+
+}  // namespace veldran

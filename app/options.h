@@ -1,0 +1,39 @@
+// The game's command line: veldran [--scale N|auto] [--help] [--version].
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "window_scale.h"
+
+namespace veldran {
+
+// What the title screen calls this version.
+inline constexpr std::string_view kVersionText = "VELDRAN 0.14";
+
+inline constexpr int kExitBadCommandLine = 2;
+
+enum class CommandAction {
+  Play,
+  ShowHelp,
+  ShowVersion,
+  Refuse,  // a bad command line; `error` says what is wrong
+};
+
+struct CommandLine {
+  CommandAction action = CommandAction::Play;
+  std::optional<ScaleRequest> scale;  // nullopt: the settings file or auto decides
+  std::string error;
+};
+
+// `args` without the program's name. A bad word anywhere refuses the whole
+// line; otherwise --help wins over --version, and the last --scale counts.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+std::string UsageText();
+// The usage, the options and this copy's settings file.
+std::string HelpText(std::string_view settingsPath);
+
+}  // namespace veldran

@@ -1,0 +1,79 @@
+#include "file_locations.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "file_store.h"  // FileError
+#include "main_form.h"   // kTileSheetName, kSettingsName
+
+namespace veldran {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigFolderName = "veldran";
+
+std::string Join(const std::string& dir, const std::string& relative, const char* name) {
+  return (fs::path(dir) / relative / name).lexically_normal().string();
+}
+
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
+
+}  // namespace
+
+FileLocations LocateFiles(const LocationFacts& facts,
+                          const std::function<bool(const std::string&)>& isFile) {
+  const std::string beside = Join(facts.programDir, "", kTileSheetName);
+  if (isFile(beside)) {
+    return {FileLayout::Portable, beside, Join(facts.programDir, "", kSettingsName)};
+  }
+
+  FileLocations found{
+      FileLayout::Installed, Join(facts.programDir, facts.binToData, kTileSheetName), {}};
+  if (!isFile(found.tileSheet) && IsAbsolute(facts.dataDir)) {
+    const std::string configured = Join(facts.dataDir, "", kTileSheetName);
+    if (isFile(configured)) {
+      found.tileSheet = configured;
+    }
+  }
+
+  // The XDG rules: a relative value is invalid and is ignored.
+  if (IsAbsolute(facts.xdgConfigHome)) {
+    found.settingsFile = Join(facts.xdgConfigHome, kConfigFolderName, kSettingsName);
+  } else if (IsAbsolute(facts.home)) {
+    found.settingsFile =
+        Join(facts.home, ".config/" + std::string(kConfigFolderName), kSettingsName);
+  }
+  return found;
+}
+
+void CreatePrivateFolders(const std::string& dir) {
+  fs::path partial;
+  for (const fs::path& part : fs::path(dir).lexically_normal()) {
+    partial /= part;
+    if (part.empty() || part == "/") {
+      continue;
+    }
+    if (::mkdir(partial.c_str(), 0700) == 0) {
+      continue;
+    }
+    int error = errno;
+    if (error == EEXIST) {
+      struct stat info {};
+      if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        continue;
+      }
+      error = ENOTDIR;  // a file of that name is in the way
+    }
+    throw FileError("cannot create folder " + partial.string() + ": " +
+                    std::system_category().message(error));
+  }
+}
+
+}  // namespace veldran

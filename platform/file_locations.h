@@ -1,0 +1,47 @@
+// Where this copy of the game finds its tile sheet and keeps its settings.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace veldran {
+
+inline constexpr const char* kNoSettingsPlaceMessage =
+    "no place for the settings file: neither XDG_CONFIG_HOME nor HOME names a folder";
+
+enum class FileLayout {
+  Portable,   // the tile sheet beside the executable, as in the build folder
+  Installed,  // the tile sheet in the data folder, the settings in the user's own
+};
+
+// What the decision depends on; the platform reads these from the system.
+struct LocationFacts {
+  std::string programDir;     // the executable's real folder, absolute
+  std::string binToData;      // the data folder relative to the executable's, as installed
+  std::string dataDir;        // the data folder the build was configured for, absolute
+  std::string xdgConfigHome;  // $XDG_CONFIG_HOME as set, possibly empty
+  std::string home;           // the user's home folder, possibly empty
+};
+
+struct FileLocations {
+  FileLayout layout = FileLayout::Portable;
+  std::string tileSheet;
+  // Empty when the installed layout finds no absolute home or config folder.
+  std::string settingsFile;
+};
+
+// A tile sheet beside the executable makes the copy portable: everything stays
+// in that folder. Otherwise the tile sheet comes from the data folder found
+// relative to the executable (so a moved or relocated install keeps working),
+// then from the configured one; when neither has it, the relative one is named
+// and the game reports it missing. The installed settings follow the XDG base
+// directory rules: $XDG_CONFIG_HOME when absolute, else ~/.config.
+FileLocations LocateFiles(const LocationFacts& facts,
+                          const std::function<bool(const std::string&)>& isFile);
+
+// Creates `dir` and every missing folder above it, each readable only by the
+// user (0700), the way the XDG rules ask for a config folder; folders that
+// exist are left as they are. Throws FileError naming the folder.
+void CreatePrivateFolders(const std::string& dir);
+
+}  // namespace veldran

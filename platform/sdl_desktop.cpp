@@ -1,0 +1,154 @@
+// The desktop side of the platform: which display, which files, which scale.
+#include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display_check.h"
+#include "file_store.h"
+#include "ini_profile.h"
+#include "sdl_platform.h"
+
+// Where the install puts the tile sheet, set from the install directories when
+// the build is configured.
+#ifndef VELDRAN_BIN_TO_DATA
+#define VELDRAN_BIN_TO_DATA "../share/veldran"
+#endif
+#ifndef VELDRAN_DATA_DIR
+#define VELDRAN_DATA_DIR "/usr/local/share/veldran"
+#endif
+
+namespace veldran {
+namespace {
+
+constexpr const char* kWindowClass = "veldran";
+constexpr const char* kApplicationId = "org.veldran.Veldran";
+constexpr size_t kShownValueLimit = 40;
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+// The user's home: $HOME, or the password database when it is unset.
+std::string HomeFolder() {
+  const std::string home = Environment("HOME").value_or("");
+  if (!home.empty()) {
+    return home;
+  }
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+// What SDL 2 does by default suits a full-screen action game, not a puzzle in
+// a window on a desktop: it keeps the screensaver off and asks an X11
+// compositor to step aside (some desktops flicker when it does). The window
+// class lets the desktop match the window to our menu entry even when the
+// executable has another name. All at the lowest priority, so the player's
+// own SDL environment variables win.
+void SetDesktopManners() {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_APP_NAME, kAppTitle.data(), SDL_HINT_DEFAULT);
+  // SDL 2.26 takes the class from these environment variables only (else from
+  // the executable's name); the last argument 0 keeps a value already set.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
+  // The window surface is the cheap path; a GPU renderer on a machine without
+  // one falls back to software GL at many times the cost.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+std::string Shown(const std::string& value) {
+  std::string shown;
+  for (unsigned char ch : value) {
+    if (shown.size() >= kShownValueLimit) {
+      return shown + "...";
+    }
+    shown += (ch < 0x20 || ch == 0x7F) ? '?' : static_cast<char>(ch);
+  }
+  return shown;
+}
+
+}  // namespace
+
+// Decided once: the layout must not change under a running game.
+const FileLocations& SdlPlatform::Locations() {
+  if (!locations_) {
+    const LocationFacts facts{ProgramDir(), VELDRAN_BIN_TO_DATA, VELDRAN_DATA_DIR,
+                              Environment("XDG_CONFIG_HOME").value_or(""), HomeFolder()};
+    locations_ = LocateFiles(facts, [this](const std::string& path) { return FileExists(path); });
+  }
+  return *locations_;
+}
+
+bool SdlPlatform::OpenDisplay() {
+  SetDesktopManners();
+  try {
+    video_.emplace(SDL_INIT_VIDEO);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), e.what());
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver != nullptr && ShowsNothingUnasked(driver, requested ? requested : "")) {
+    video_.reset();
+    const std::string message =
+        NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"));
+    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The entry is the player's own: read here, before the window exists, and
+// never written. A damaged file is left to the window to report.
+std::optional<ScaleRequest> SdlPlatform::ScaleFromSettings() {
+  std::optional<std::string> text;
+  try {
+    text = ReadSettingsText();
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  const auto value = IniText(text.value_or("")).Read("Display", "Scale");
+  if (!value) {
+    return std::nullopt;
+  }
+  if (const auto scale = ParseScale(*value)) {
+    return scale;
+  }
+  std::fprintf(stderr,
+               "%s: %s: the entry Scale in [Display] reads \"%s\", which is not 1, 2, 3, 4 "
+               "or auto; the game ignores it.\n",
+               kAppTitle.data(), SettingsPath().c_str(), Shown(*value).c_str());
+  return std::nullopt;
+}
+
+// The window opens where the top-left corner of the desktop is (at scale 1
+// right there, as it always has), centred on that display when scaled.
+SdlPlatform::WindowPlace SdlPlatform::PlaceWindow() {
+  const auto fromSettings = scaleRequest_ ? std::nullopt : ScaleFromSettings();
+  const SDL_Point corner{0, 0};
+  const int display = std::max(SDL_GetPointDisplayIndex(&corner), 0);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+    usable = {};
+  }
+  return {ChooseScale(scaleRequest_, fromSettings, {usable.w, usable.h}), display};
+}
+
+}  // namespace veldran

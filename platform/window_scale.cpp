@@ -1,0 +1,45 @@
+#include "window_scale.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "main_form.h"  // kScreenWidth, kScreenHeight
+
+namespace veldran {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+}  // namespace
+
+std::optional<ScaleRequest> ParseScale(std::string_view text) {
+  if (EqualsIgnoringCase(text, "auto")) {
+    return ScaleRequest::Auto();
+  }
+  if (text.size() == 1 && text[0] >= '0' + kMinScale && text[0] <= '0' + kMaxScale) {
+    return ScaleRequest::Fixed(text[0] - '0');
+  }
+  return std::nullopt;
+}
+
+int AutoScale(UsableArea area) {
+  int factor = kMaxScale;
+  while (factor > kMinScale &&
+         (2 * kScreenHeight * factor > area.height || kScreenWidth * factor > area.width)) {
+    --factor;
+  }
+  return factor;
+}
+
+int ChooseScale(std::optional<ScaleRequest> commandLine, std::optional<ScaleRequest> settings,
+                UsableArea area) {
+  const ScaleRequest request = commandLine.value_or(settings.value_or(ScaleRequest::Auto()));
+  return request.automatic ? AutoScale(area) : request.factor;
+}
+
+}  // namespace veldran

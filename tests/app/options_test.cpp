@@ -1,0 +1,72 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldran {
+namespace {
+
+TEST(ParseCommandLineTest, Table) {
+  const auto fixed = [](int n) { return std::optional(ScaleRequest::Fixed(n)); };
+  const std::optional<ScaleRequest> none;
+  const struct {
+    std::vector<std::string_view> args;
+    CommandAction action;
+    std::optional<ScaleRequest> scale;
+    const char* error;  // a part of the message, for Refuse
+  } cases[] = {
+      {{}, CommandAction::Play, none, ""},
+      {{"--scale", "2"}, CommandAction::Play, fixed(2), ""},
+      {{"--scale=4"}, CommandAction::Play, fixed(4), ""},
+      {{"--scale", "1"}, CommandAction::Play, fixed(1), ""},
+      {{"--scale", "auto"}, CommandAction::Play, ScaleRequest::Auto(), ""},
+      {{"--scale=auto"}, CommandAction::Play, ScaleRequest::Auto(), ""},
+      {{"--scale", "1", "--scale=3"}, CommandAction::Play, fixed(3), ""},
+      {{"--help"}, CommandAction::ShowHelp, none, ""},
+      {{"--version"}, CommandAction::ShowVersion, none, ""},
+      {{"--version", "--help"}, CommandAction::ShowHelp, none, ""},
+      {{"--scale", "2", "--version"}, CommandAction::ShowVersion, fixed(2), ""},
+      // out of range or not a number
+      {{"--scale", "0"}, CommandAction::Refuse, none, "\"0\""},
+      {{"--scale", "5"}, CommandAction::Refuse, none, "\"5\""},
+      {{"--scale=-2"}, CommandAction::Refuse, none, "\"-2\""},
+      {{"--scale=1.5"}, CommandAction::Refuse, none, "\"1.5\""},
+      {{"--scale="}, CommandAction::Refuse, none, "\"\""},
+      // missing value: the next option is not taken for one
+      {{"--scale"}, CommandAction::Refuse, none, "needs a value"},
+      {{"--scale", "--help"}, CommandAction::Refuse, none, "\"--help\""},
+      // unknown
+      {{"--bogus"}, CommandAction::Refuse, none, "unknown option \"--bogus\""},
+      {{"-h"}, CommandAction::Refuse, none, "unknown option"},
+      {{"--scalex"}, CommandAction::Refuse, none, "unknown option"},
+      {{"--help", "--fullscreen"}, CommandAction::Refuse, none, "\"--fullscreen\""},
+      {{"game.ini"}, CommandAction::Refuse, none, "unexpected argument \"game.ini\""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto word : c.args) {
+      shown += std::string(word) + ' ';
+    }
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.scale, c.scale) << shown;
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << "-> " << line.error;
+    EXPECT_EQ(line.error.empty(), c.action != CommandAction::Refuse) << shown;
+  }
+}
+
+TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
+  const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
+  for (const char* part :
+       {"Usage: veldran [--scale N|auto] [--help] [--version]", "--scale N", "--scale auto",
+        "--help", "--version", "[Display]", "/home/ann/.config/veldran/veldran.ini\n"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+  }
+}
+
+}  // namespace
+}  // namespace veldran
