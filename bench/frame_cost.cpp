@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,8 +37,16 @@ class HeadlessPlatform : public ShellPlatform {
  public:
   explicit HeadlessPlatform(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
+  InstanceGuard TakeInstanceGuard(std::string_view) override { return {GuardOutcome::Taken, {}}; }
+  void ReleaseInstanceGuard() override {}
   std::string ProgramDir() override { return assetsDir_; }
+  std::string TileSheetPath() override { return assetsDir_ + kTileSheetName; }
+  std::string SettingsPath() override { return "(no settings file)"; }
+  bool FileExists(const std::string&) override { return true; }
   Bitmap LoadBitmap(const std::string& path) override { return LoadBmpFile(path); }
+  std::optional<std::string> ReadSettingsText() override { return std::nullopt; }
+  void WriteSettingsText(std::string_view) override {}
+  int RunWindow(GameWindow&) override { return 0; }
   TextRasterizer& Font() override { return font_; }
   void ShowPicture(const Bitmap&) override {}
   void ShowMessage(std::string_view text) override {
