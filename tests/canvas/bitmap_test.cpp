@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 constexpr Rgb kBlue = 0x0000FF;
@@ -330,4 +330,4 @@ TEST(CanvasCopyRectTest, InvertedKeepsOnlyTheColourBits) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, size_t at) {
@@ -66,4 +66,4 @@ TEST(BmpWriterTest, FailureNamesTheFile) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 TEST(TextCellsTest, CellHeightIsPointsAt96Dpi) {
@@ -54,4 +54,4 @@ TEST(TextCellsTest, DecodesUtf8AndReplacesEachBadByte) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -12,7 +12,7 @@
 
 #include "ini_profile.h"
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 using namespace std::string_literals;
@@ -438,4 +438,4 @@ TEST(ParseDecimalInt32, TakesSignedDecimalOnly) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

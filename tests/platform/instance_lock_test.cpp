@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 // Unique to this test process and test, so the tests never meet a running game
@@ -221,4 +221,4 @@ TEST(InstanceLockTest, ExactlyOneOfManyRacingProcessesGetsIt) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -12,7 +12,7 @@
 
 #include "bmp_writer.h"
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,4 +128,4 @@ TEST(TileSheetTest, IsOneRowOfAtLeastEightTiles) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

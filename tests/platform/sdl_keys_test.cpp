@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 struct KeyCase {
@@ -160,4 +160,4 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 TEST(TextCellsTest, MissingFaceMessageTellsThePlayerWhatToInstall) {
@@ -161,4 +161,4 @@ TEST_F(RenderTest, NonsenseSizesGiveAnEmptyBox) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

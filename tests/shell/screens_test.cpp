@@ -8,7 +8,7 @@
 
 #include "shell_fixture.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 using Mode = TScreenMode;
@@ -277,7 +277,7 @@ TEST_P(PanelTest, DrawsTheStatusLinesRightOfTheBoard) {
   form.PzlField.FPending = c.pending;
   form.PzlField.FBlockCount = 42;
   form.PzlField.FGameOver = c.gameOver;
-  form.PzlField.FEndTime = clock.now + c.secondsLeft / 86400.0;
+  form.PzlField.FEndTime = clock.Now() + c.secondsLeft / 86400.0;
 
   const Bitmap before = Leftovers(40);
   Bitmap background = before;
@@ -403,7 +403,7 @@ TEST_F(ScreensTest, PanelClearRemovesThePendingLineOfThePreviousFrame) {
 // time left must still move on.
 TEST_F(ScreensTest, TimeLineFollowsTheClockOnTicksWithoutAGameStep) {
   StartGame(true);
-  clock.AdvanceSeconds(61);
+  clock.AddSeconds(61);
   font.texts.clear();
   Tick();
   ASSERT_EQ(form.PzlField.FWaitCount, 1);  // no step was taken
@@ -427,4 +427,4 @@ TEST_F(ScreensTest, WindowKeepsItsOwnCopyOfTheHandedOverFrame) {
 }
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test

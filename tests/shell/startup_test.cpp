@@ -9,7 +9,7 @@
 #include "shell_fixture.h"
 #include "startup.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 // Notes the start-up steps in the order they are asked for.
@@ -120,4 +120,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test
