@@ -1,3 +1,5 @@
+// Our picture and its canvas: copies and moves, fills, text, lines and
+// rectangle copies, each at its edges.
 #include "bitmap.h"
 
 #include <gtest/gtest.h>

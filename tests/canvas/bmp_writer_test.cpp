@@ -1,3 +1,4 @@
+// The BMP writer's two forms byte for byte, and its errors.
 #include "bmp_writer.h"
 
 #include <gtest/gtest.h>

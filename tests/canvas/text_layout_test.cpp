@@ -1,3 +1,4 @@
+// The character-cell grid: cell heights, full and half widths, UTF-8.
 #include "text_layout.h"
 
 #include <gtest/gtest.h>

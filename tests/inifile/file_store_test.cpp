@@ -1,3 +1,5 @@
+// The settings file on disk: whole reads, crash-safe replacement, and every
+// way a real file or folder can refuse.
 #include <gtest/gtest.h>
 
 #include <grp.h>

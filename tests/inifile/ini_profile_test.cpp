@@ -1,3 +1,5 @@
+// The INI editor on strings: reads, writes in place, the lines it must keep,
+// garbage, huge texts, and the number forms of the profile.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The single-copy lock between real processes: refusal, release on death,
+// no inheritance, and one winner of a race.
 #include "instance_lock.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// BMP files through SDL: what our writer writes, the other common layout,
+// files that are no picture, and the tile sheet the game ships.
 #include "sdl_bitmap_io.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Virtual-key codes of SDL key events on several keyboard layouts.
 #include "sdl_keys.h"
 
 #include <cstdint>

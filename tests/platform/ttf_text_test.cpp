@@ -1,3 +1,5 @@
+// Text through the real IPAGothic face: cell boxes, baselines, legibility,
+// the glyph cache, and the messages when the face is missing.
 #include "ttf_text.h"
 
 #include <gtest/gtest.h>

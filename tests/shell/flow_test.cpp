@@ -253,7 +253,15 @@ TEST_F(ShellTest, TileSheetFailureStopsCreationBeforeSettings) {
   EXPECT_THROW(Create(), StartupError);
   platform.tileSheetError.clear();
   platform.tileSheet = MakeTileSheet(7);
-  EXPECT_THROW(Create(), StartupError);
+  try {
+    Create();
+    ADD_FAILURE() << "no error for a sheet of seven tiles";
+  } catch (const StartupError& e) {
+    EXPECT_NE(std::string(e.what()).find("is 112 x 16 pixels; it needs at least 8 tiles of 16 x 16 "
+                                         "in one row (128 x 16)"),
+              std::string::npos)
+        << e.what();
+  }
   EXPECT_EQ(platform.settingsReads, 0);
   EXPECT_EQ(platform.settingsWrites, 0);
 }
