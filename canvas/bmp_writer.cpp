@@ -14,7 +14,7 @@ namespace veldran {
 namespace {
 
 constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER
+constexpr std::uint32_t kInfoHeaderSize = 40;   // BITMAPINFOHEADER
 constexpr std::int32_t kPixelsPerMetre = 3780;  // 96 dpi
 constexpr std::uint32_t kUncompressed = 0;      // BI_RGB
 constexpr std::uint32_t kRunLength8 = 1;        // BI_RLE8

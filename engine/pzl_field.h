@@ -14,8 +14,8 @@ namespace veldran {
 inline constexpr std::array<std::uint8_t, 10> DigitTable = {1, 1, 1, 2, 2, 3, 3, 4, 5, 7};
 
 // The fixed numbers of the rules.
-inline constexpr std::uint8_t kSpawnCol = 3;   // where every new piece enters
-inline constexpr std::uint8_t kLimitRows = 3;  // top rows that must be empty after a chain
+inline constexpr std::uint8_t kSpawnCol = 3;    // where every new piece enters
+inline constexpr std::uint8_t kLimitRows = 3;   // top rows that must be empty after a chain
 inline constexpr std::uint8_t kStartWait = 10;  // ticks between two steps when a game starts
 inline constexpr std::uint8_t kFastestWait = 1;
 inline constexpr std::int32_t kBlocksPerLevel = 50;  // erased blocks that make the game faster
@@ -109,7 +109,6 @@ class TPzlField {
   std::int32_t FBlockCount = 0;
   bool FTimeLimited = false;
   double FEndTime = 0.0;  // days, on the field's steady clock
-
 
  private:
   const Clock& clock_;

@@ -8,9 +8,9 @@
 namespace veldran {
 
 SdlWindow::SdlWindow()
-    : window_(sdl::Check(SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight,
-                                          SDL_WINDOW_HIDDEN),
-                         "The game window cannot be opened")) {
+    : window_(sdl::Check(
+          SDL_CreateWindow(kAppTitle.data(), 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_HIDDEN),
+          "The game window cannot be opened")) {
   // The game reads keys, not typed text; no input method should pop up.
   SDL_StopTextInput();
 }

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(out);
     veldran::TtfTextRasterizer font;
-    veldran::test::ScreenTour tour(font,
-                                   veldran::LoadBmpFile((assets / veldran::kTileSheetName).string()));
+    veldran::test::ScreenTour tour(
+        font, veldran::LoadBmpFile((assets / veldran::kTileSheetName).string()));
     tour.Run([&](std::string_view name, const veldran::Bitmap& picture) {
       const std::string path = (out / (std::string(name) + ".bmp")).string();
       veldran::SaveBmp(picture, path);

@@ -54,10 +54,10 @@ TEST(BmpWriterTest, WritesFewColoursAsRunLengthCoded8BitFile) {
   ASSERT_EQ(bytes.size(), pixels + 16);
   EXPECT_EQ(Read32(bytes, 2), bytes.size());
   EXPECT_EQ(Read32(bytes, 10), pixels);
-  EXPECT_EQ(bytes[28], 8);               // bits per pixel
-  EXPECT_EQ(Read32(bytes, 30), 1u);      // run-length coded, 8 bits
-  EXPECT_EQ(Read32(bytes, 34), 16u);     // the coded pixels' size
-  EXPECT_EQ(Read32(bytes, 46), 4u);      // palette colours
+  EXPECT_EQ(bytes[28], 8);            // bits per pixel
+  EXPECT_EQ(Read32(bytes, 30), 1u);   // run-length coded, 8 bits
+  EXPECT_EQ(Read32(bytes, 34), 16u);  // the coded pixels' size
+  EXPECT_EQ(Read32(bytes, 46), 4u);   // palette colours
   const std::vector<std::uint8_t> palette(bytes.begin() + 54, bytes.begin() + pixels);
   EXPECT_EQ(palette, (std::vector<std::uint8_t>{0x33, 0x22, 0x11, 0, 0, 0, 0, 0, 0xC0, 0xB0, 0xA0,
                                                 0, 0xFF, 0xFF, 0xFF, 0}));

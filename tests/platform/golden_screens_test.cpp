@@ -57,7 +57,8 @@ class GoldenScreenTest : public testing::TestWithParam<std::string_view> {
   static void SetUpTestSuite() {
     try {
       TtfTextRasterizer font;
-      ScreenTour tour(font, LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/" + std::string(kTileSheetName)));
+      ScreenTour tour(font,
+                      LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/" + std::string(kTileSheetName)));
       tour.Run([](std::string_view name, const Bitmap& picture) {
         drawn_.emplace(std::string(name), picture);
       });
@@ -93,7 +94,7 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
     fs::create_directories(kGoldenDir);
     SaveBmp(drawn, stored.string(), BmpEncoding::Compact);
     std::cout << "golden " << name << ": "
-              << (!golden             ? std::string("new")
+              << (!golden            ? std::string("new")
                   : diff.sizeDiffers ? "size changed"
                                      : std::to_string(diff.pixels) + " pixels changed")
               << ", rewritten " << stored.string() << "\n";
@@ -106,8 +107,8 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
     fs::create_directories(kDrawnDir);
     const fs::path now = fs::absolute(kDrawnDir / (name + ".bmp"));
     SaveBmp(drawn, now.string());
-    ADD_FAILURE() << name << ": " << diff.Describe() << "\nThe screen as drawn now: "
-                  << now.string()
+    ADD_FAILURE() << name << ": " << diff.Describe()
+                  << "\nThe screen as drawn now: " << now.string()
                   << "\nIf the change is meant, run the golden screen tests with "
                      "VELDRAN_UPDATE_GOLDEN=1 to store it.";
   }

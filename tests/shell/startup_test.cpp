@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kExitRefused,
                     {kTake, kLookForTileSheet, "window", kRelease},
                     false},
-        StartupCase{"AnotherCopyRunning", kOtherCopy, true, kExitOk, {kTake, kRunning, kRelease},
-                    true},
+        StartupCase{
+            "AnotherCopyRunning", kOtherCopy, true, kExitOk, {kTake, kRunning, kRelease}, true},
         // A lock that cannot be asked for is not another copy: its reason is shown.
         StartupCase{"GuardBroken", kBroken, true, kExitOk, {kTake, kNoLock, kRelease}, true},
         StartupCase{"TileSheetMissing",

@@ -19,10 +19,10 @@ namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
 inline constexpr std::array<std::string_view, 8> kTourScreens = {
-    "title-page0",         "key-config",
+    "title-page0",          "key-config",
     "key-config-duplicate", "about",
-    "title-page1-endless", "title-page1-ten-minutes",
-    "game-ten-minutes",    "game-over-high-score",
+    "title-page1-endless",  "title-page1-ten-minutes",
+    "game-ten-minutes",     "game-over-high-score",
 };
 
 class ScreenTour {
