@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
       std::fputs(veldran::HelpText(platform.SettingsPath()).c_str(), stdout);
       return veldran::kExitOk;
     case veldran::CommandAction::ShowVersion:
-      std::printf("%s\n", std::string(veldran::kVersionText).c_str());
+      std::printf("%s\n", veldran::VersionText().c_str());
       return veldran::kExitOk;
     case veldran::CommandAction::Refuse:
       std::fprintf(stderr, "veldran: %s\n%s", line.error.c_str(), veldran::UsageText().c_str());

@@ -1,8 +1,13 @@
+// Reading the command line and the texts that explain it.
 #include "options.h"
 
 #include <utility>
 
 namespace veldran {
+
+std::string VersionText() {
+  return std::string(kGameName) + " " + std::string(kGameVersion);
+}
 namespace {
 
 constexpr std::string_view kScaleOption = "--scale";
@@ -68,8 +73,7 @@ std::string UsageText() {
 }
 
 std::string HelpText(std::string_view settingsPath) {
-  std::string text = std::string(kVersionText) + ", a falling-digits puzzle game.\n\n" +
-                     UsageText() +
+  std::string text = VersionText() + ", a falling-digits puzzle game.\n\n" + UsageText() +
                      "\n"
                      "Options:\n"
                      "  --scale N     show each pixel of the 640 x 480 picture as an N x N block,\n"

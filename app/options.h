@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "version.h"
 #include "window_scale.h"
 
 namespace veldran {
-
-// What the title screen calls this version.
-inline constexpr std::string_view kVersionText = "VELDRAN 0.14";
 
 inline constexpr int kExitBadCommandLine = 2;
 
@@ -21,6 +19,9 @@ enum class CommandAction {
   ShowVersion,
   Refuse,  // a bad command line; `error` says what is wrong
 };
+
+// "VELDRAN 0.14": the name and version as the title screen shows them.
+std::string VersionText();
 
 struct CommandLine {
   CommandAction action = CommandAction::Play;

@@ -5,35 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine_ports.h"
+#include "dice.h"
+#include "manual_clock.h"
 #include "pzl_field.h"
 
 namespace veldran {
 namespace {
-
-class BenchClock final : public Clock {
- public:
-  double Now() const override { return days_; }
-  void AddSeconds(double seconds) { days_ += seconds / 86400.0; }
-
- private:
-  double days_ = 45000.0;
-};
-
-// xorshift: cheap and the same game on every run.
-class BenchRandom final : public RandomSource {
- public:
-  explicit BenchRandom(std::uint32_t seed) : state_(seed) {}
-  std::uint8_t DrawDigitIndex() override {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<std::uint8_t>(state_ % 10);
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 // Rows 3 to 16 full of 4s and 5s, so every line is read to its end and none is
 // a set; the three marked cells make the step erase and collapse first.
@@ -48,9 +25,10 @@ void PaintBusyBoard(TPzlField& field) {
   }
 }
 
+// The same pieces on every run.
 struct BenchField {
-  BenchClock clock;
-  BenchRandom random{12345};
+  test::ManualClock clock;
+  test::RepeatableRandom random{12345};
   TPzlField field{clock, random};
   BenchField() { field.Create(7, 17); }
 };

@@ -1,3 +1,5 @@
+// The picture's pixels and what the canvas draws on them: fills, text on its
+// brush, pen-wide lines and rectangle copies, each clipped to the picture.
 #include "bitmap.h"
 
 #include <algorithm>

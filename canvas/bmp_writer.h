@@ -1,5 +1,6 @@
 // Screenshots of screens are saved as plain BMP files (a person turns them into
-// PNG afterwards), so no image library is needed here.
+// PNG afterwards), and so are the stored pictures of the golden screen tests,
+// so no image library is needed here.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,22 @@
 
 namespace veldran {
 
-// The whole file: an uncompressed 24-bit bottom-up BMP of `bitmap`.
-std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
+enum class BmpEncoding : std::uint8_t {
+  // 24 bits a pixel, uncompressed, bottom row first: what every program reads.
+  TrueColour,
+  // 8 bits a pixel with the picture's own palette, run-length coded, when the
+  // picture has at most 256 colours, else TrueColour: a mostly black screen
+  // takes tens of kilobytes instead of 900.
+  Compact,
+};
 
-// Writes EncodeBmp(bitmap) to `path`; throws std::runtime_error naming the file.
-void SaveBmp(const Bitmap& bitmap, const std::string& path);
+// The whole file of `bitmap` as a BMP.
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap,
+                                    BmpEncoding encoding = BmpEncoding::TrueColour);
+
+// Writes EncodeBmp(bitmap, encoding) to `path`; throws std::runtime_error
+// naming the file.
+void SaveBmp(const Bitmap& bitmap, const std::string& path,
+             BmpEncoding encoding = BmpEncoding::TrueColour);
 
 }  // namespace veldran

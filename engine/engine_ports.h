@@ -6,6 +6,8 @@
 
 namespace veldran {
 
+inline constexpr double kSecondsPerDay = 86400.0;
+
 // Time as a count of days (the fraction is the time of day). It must be a
 // steady clock: the ten-minute deadline must not move when someone sets the
 // wall clock, so the shell's clock counts from a monotonic source.

@@ -15,9 +15,9 @@ std::int32_t CappedScore(std::int32_t score, std::int32_t add) {
 }
 
 // The count-up moves the largest power of ten that is strictly below the
-// pending amount (1 for amounts of 1 to 10).
+// pending amount (1 for amounts of 1 to 10), at most a tenth of the cap.
 std::int32_t CountUpAmount(std::int32_t pending) {
-  std::int32_t amount = 100'000'000;
+  std::int32_t amount = kScoreCap / 10;
   while (amount > 1 && pending <= amount) {
     amount /= 10;
   }
@@ -62,7 +62,7 @@ bool TPzlField::Advance() {
       ++FBlock.FRow;
       return true;
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPieceDigits; ++i) {
       SetNum(FBlock.FCol, FBlock.FRow - i, FBlock.FNums[i]);
     }
     FBlockActive = false;

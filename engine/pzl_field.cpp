@@ -15,10 +15,10 @@ TPzlField::TPzlField(const Clock& clock, RandomSource& random) : clock_(clock), 
 TPzlField& TPzlField::Create(std::uint8_t Cols, std::uint8_t Rows) {
   FCols = Cols;
   FRows = Rows;
-  FSpawnCol = 3;
-  FWait = 10;
+  FSpawnCol = kSpawnCol;
+  FWait = kStartWait;
   FBlockActive = false;
-  FLimitRows = 3;
+  FLimitRows = kLimitRows;
   FWaitCount = 0;
   FTimeLimited = false;
   FEndTime = 0.0;
@@ -33,7 +33,7 @@ TPzlField& TPzlField::Create(std::uint8_t Cols, std::uint8_t Rows) {
 
 bool TPzlField::SetTimeLimit(std::int32_t Seconds) {
   const double now = clock_.Now();
-  FEndTime = now + static_cast<double>(Seconds) / 86400.0;
+  FEndTime = now + static_cast<double>(Seconds) / kSecondsPerDay;
   FTimeLimited = Seconds > 0;
   return FTimeLimited;
 }

@@ -13,6 +13,21 @@ namespace veldran {
 // The pieces' digits; 6 never occurs.
 inline constexpr std::array<std::uint8_t, 10> DigitTable = {1, 1, 1, 2, 2, 3, 3, 4, 5, 7};
 
+// The fixed numbers of the rules.
+inline constexpr std::uint8_t kSpawnCol = 3;    // where every new piece enters
+inline constexpr std::uint8_t kLimitRows = 3;   // top rows that must be empty after a chain
+inline constexpr std::uint8_t kStartWait = 10;  // ticks between two steps when a game starts
+inline constexpr std::uint8_t kFastestWait = 1;
+inline constexpr std::int32_t kBlocksPerLevel = 50;  // erased blocks that make the game faster
+// Three digits in a line are a set when they add up to kSetSum, or when all
+// three are kSeven (kSevensSum); a set of 7s triples the multiplier, and every
+// scan of a chain doubles it.
+inline constexpr std::uint8_t kSeven = 7;
+inline constexpr std::int32_t kSetSum = 7;
+inline constexpr std::int32_t kSevensSum = 3 * kSeven;
+inline constexpr std::int32_t kSevensRateFactor = 3;
+inline constexpr std::int32_t kChainRateFactor = 2;
+
 // Player moves and the line directions of the sevens rule share one type.
 enum TDir : std::uint8_t {
   dLeft = 2,
@@ -28,6 +43,8 @@ struct TCell {
   std::uint8_t Mark = 0;  // 1 while the cell waits to be erased
 };
 
+inline constexpr int kPieceDigits = 3;
+
 // A column of three digits; FNums[0] is the bottom one, standing in row FRow.
 class TBlock {
  public:
@@ -36,7 +53,7 @@ class TBlock {
 
   std::int8_t FCol = 0;
   std::int8_t FRow = 0;
-  std::array<std::uint8_t, 3> FNums{};
+  std::array<std::uint8_t, kPieceDigits> FNums{};
 };
 
 inline constexpr std::int32_t kScoreCap = 1'000'000'000;
@@ -73,6 +90,8 @@ class TPzlField {
   bool MoveBlock(TDir Dir);
   void RotateBlock();
 
+  // Public and F-named as the game's design has them: the window reads and
+  // sets these directly, under these names.
   std::uint8_t FCols = 0;
   std::uint8_t FRows = 0;
   std::int32_t FWaitCount = 0;
@@ -90,8 +109,6 @@ class TPzlField {
   std::int32_t FBlockCount = 0;
   bool FTimeLimited = false;
   double FEndTime = 0.0;  // days, on the field's steady clock
-
-  const Clock& clock() const { return clock_; }
 
  private:
   const Clock& clock_;

@@ -1,4 +1,5 @@
 // The sevens rule: finding sets of three, erasing them and letting digits fall.
+#include <algorithm>
 #include <array>
 
 #include "pzl_field.h"
@@ -8,17 +9,30 @@ namespace veldran {
 namespace {
 
 struct LineOffsets {
+  TDir dir;
   std::int8_t col2, row2, col3, row3;
 };
 
 // Indexed by direction - dRight; every line leads right or down from its first
 // cell, so a scan meets each line of three exactly once.
 constexpr std::array<LineOffsets, 4> kLineTable = {{
-    {+1, 0, +2, 0},    // dRight
-    {+1, +1, +2, +2},  // dDownRight
-    {0, +1, 0, +2},    // dDown
-    {-1, +1, -2, +2},  // dDownLeft
+    {dRight, +1, 0, +2, 0},
+    {dDownRight, +1, +1, +2, +2},
+    {dDown, 0, +1, 0, +2},
+    {dDownLeft, -1, +1, -2, +2},
 }};
+
+constexpr bool IndexedByDirection() {
+  for (std::size_t i = 0; i < kLineTable.size(); ++i) {
+    if (kLineTable[i].dir != dRight + static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return kLineTable.back().dir == dDownLeft;
+}
+static_assert(IndexedByDirection(),
+              "CheckTriple looks lines up by Dir - dRight: the line directions of TDir must "
+              "stay in this order, one apart");
 
 constexpr std::array<TDir, 4> kScanOrder = {dRight, dDownRight, dDown, dDownLeft};
 
@@ -43,7 +57,7 @@ void TPzlField::CheckTriple(std::int32_t& Sum, std::int32_t Col, std::int32_t Ro
   if (Sum == 0) {
     return;
   }
-  const bool firstIsSeven = first.Num == 7;
+  const bool firstIsSeven = first.Num == kSeven;
   for (const TCell* cell : {&second, &third}) {
     if (cell->Num == 0) {
       Sum = 0;
@@ -51,7 +65,7 @@ void TPzlField::CheckTriple(std::int32_t& Sum, std::int32_t Col, std::int32_t Ro
     }
     Sum += cell->Num;
   }
-  const bool isSet = firstIsSeven ? Sum == 21 : Sum == 7;
+  const bool isSet = firstIsSeven ? Sum == kSevensSum : Sum == kSetSum;
   if (!isSet) {
     return;
   }
@@ -64,13 +78,14 @@ void TPzlField::CheckTriple(std::int32_t& Sum, std::int32_t Col, std::int32_t Ro
   if (FBlockCount > kBlockCountCap) {
     FBlockCount = kBlockCountCap;
   }
-  const std::int32_t level = FBlockCount / 50;
+  const std::int32_t level = FBlockCount / kBlocksPerLevel;
   if (level > 0) {
-    FWait = level >= 10 ? 1 : static_cast<std::uint8_t>(10 - level);
+    // One tick less per level, down to the fastest.
+    FWait = static_cast<std::uint8_t>(std::max<std::int32_t>(kFastestWait, kStartWait - level));
   }
   first.Mark = second.Mark = third.Mark = 1;
-  if (Sum == 21) {
-    FRate = SaturatingMul(FRate, 3);
+  if (Sum == kSevensSum) {
+    FRate = SaturatingMul(FRate, kSevensRateFactor);
   }
   ++FSetCount;
 }
@@ -91,7 +106,7 @@ void TPzlField::ScanMatches() {
     }
   }
   FPending = SaturatingAdd(FPending, SaturatingMul(FSetCount, FRate));
-  FRate = SaturatingMul(FRate, 2);
+  FRate = SaturatingMul(FRate, kChainRateFactor);
 }
 
 bool TPzlField::EraseMarked() {

@@ -1,3 +1,4 @@
+// SDL's events handed to the window, and the window's 50 ms tick.
 #include "event_loop.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The game's picture converted into the window surface's own pixel format.
 #include "hand_over.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// BMP files read through SDL and turned into our own pictures.
 #include "sdl_bitmap_io.h"
 
 #include <stdexcept>

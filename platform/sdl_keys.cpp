@@ -1,3 +1,4 @@
+// The tables and rules that name an SDL key by its virtual-key code.
 #include "sdl_keys.h"
 
 #include <array>

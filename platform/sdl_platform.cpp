@@ -1,3 +1,5 @@
+// The seam's real side: the lock, the program folder and its files, and the
+// SDL window with its boxes and its loop.
 #include "sdl_platform.h"
 
 #include <SDL.h>

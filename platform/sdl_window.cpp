@@ -1,3 +1,5 @@
+// The game's SDL window: made hidden, shown once it has a picture, and given
+// each new picture through its surface.
 #include "sdl_window.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// IPAGothic found through fontconfig and drawn with SDL_ttf, glyph by glyph,
+// into the grid of character cells.
 #include "ttf_text.h"
 
 #include <fontconfig/fontconfig.h>

@@ -42,7 +42,7 @@ void TFrm_Main::RefleshImage() {
     const std::uint16_t pos = PzlField.GetBlockPos();
     const int col = static_cast<std::int8_t>(pos & 0xFF);
     const int row = static_cast<std::int8_t>(pos >> 8);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPieceDigits; ++i) {
       DrawBlock(col, row - i, PzlField.GetBlockNum(static_cast<std::uint8_t>(i)));
     }
   }

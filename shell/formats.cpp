@@ -1,7 +1,11 @@
+// The screens' numbers and times as text, in the fixed-width forms the
+// screens are laid out for.
 #include "formats.h"
 
 #include <cmath>
 #include <cstdio>
+
+#include "engine_ports.h"  // kSecondsPerDay
 
 namespace veldran {
 namespace {
@@ -28,7 +32,8 @@ std::string UnsignedText(std::int32_t value) {
 }
 
 std::string RemainingTimeText(double spanDays) {
-  const double ms = std::fabs(std::round(spanDays * 86'400'000.0));
+  constexpr double kMillisecondsPerDay = kSecondsPerDay * 1000.0;
+  const double ms = std::fabs(std::round(spanDays * kMillisecondsPerDay));
   const auto totalSeconds = static_cast<long long>(ms / 1000.0);
   return Format("%02lld:%02lld", (totalSeconds / 60) % 60, totalSeconds % 60);
 }

@@ -27,18 +27,19 @@ void TFrm_Main::LoadTileSheet() {
     throw StartupError(e.what());
   }
   if (TileSheet->Width() < kMinTiles * kTileSize || TileSheet->Height() < kTileSize) {
+    const std::string tile = std::to_string(kTileSize);
     throw StartupError(path + ":\nthe tile sheet is " + std::to_string(TileSheet->Width()) + " x " +
                        std::to_string(TileSheet->Height()) + " pixels; it needs at least " +
-                       std::to_string(kMinTiles) + " tiles of 16 x 16 in one row (" +
-                       std::to_string(kMinTiles * kTileSize) + " x 16)");
+                       std::to_string(kMinTiles) + " tiles of " + tile + " x " + tile +
+                       " in one row (" + std::to_string(kMinTiles * kTileSize) + " x " + tile +
+                       ")");
   }
 }
 
 void TFrm_Main::CreateBackBuffer() {
   BackBuffer.emplace(kScreenWidth, kScreenHeight);
   Canvas& c = BackBuffer->canvas;
-  c.BrushColor = kBlack;
-  c.FillRect(0, 0, kScreenWidth + 1, kScreenHeight + 1);
+  ClearScreen(c);
   c.Font = &platform_.Font();
 }
 
@@ -103,22 +104,15 @@ void TFrm_Main::Btn_RotateClick() {
 // The heading is drawn once here and nothing in the game covers it; the frame
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {
-  Canvas& c = BackBuffer->canvas;
-  c.BrushColor = kBlack;
-  c.FillRect(0, 0, kScreenWidth + 1, kScreenHeight + 1);
-  c.FontSize = 15;
-  c.TextOut(10, 10, "VELDRAN");
-  c.FontSize = 10;
-  PzlField.FWait = 10;
+  PzlField.FWait = kStartWait;
   if (SubFlag == 0) {
     PzlField.SetTimeLimit(0);
     FMode = TScreenMode::smEndless;
-    c.TextOut(45, 35, "ENDLESS MODE");
   } else {
-    PzlField.SetTimeLimit(600);
+    PzlField.SetTimeLimit(kTenMinutesSeconds);
     FMode = TScreenMode::smTenMinutes;
-    c.TextOut(45, 35, "10min. MODE");
   }
+  DrawPlayHeading(BackBuffer->canvas);
   PzlField.FGameOver = false;
   SubState = 0;
   SubFlag = 0;

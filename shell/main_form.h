@@ -27,6 +27,7 @@ inline constexpr int kBoardRows = 17;
 inline constexpr int kTileSize = 16;
 inline constexpr int kMinTiles = 8;
 inline constexpr int kGameOverTicks = 30;
+inline constexpr std::int32_t kTenMinutesSeconds = 600;
 inline constexpr const char* kTileSheetName = "block.bmp";
 inline constexpr const char* kSettingsName = "veldran.ini";
 
@@ -44,6 +45,7 @@ class TFrm_Main final : public GameWindow {
   // Window creation. Throws StartupError when the tile sheet cannot be used;
   // nothing has been read or written then.
   void FormCreate();
+  // Spelled as the game's design names it, like every handler here.
   void RefleshText();
   void RefleshImage();
   void Tmr_TimerTimer();
@@ -56,6 +58,8 @@ class TFrm_Main final : public GameWindow {
   // Writes the settings file; reports a failed write and returns all the same,
   // so the window can always close.
   void FormClose();
+  // The key comes by reference, as the design's key handler takes it; the
+  // handler leaves it unchanged.
   void FormKeyDown(std::uint16_t& Key);
   void FormKeyUp();
   void AppDeactivate();
@@ -77,6 +81,18 @@ class TFrm_Main final : public GameWindow {
   std::optional<Bitmap> TileSheet;
   std::optional<Bitmap> BackBuffer;
   TPzlField PzlField;
+  // What each screen needs beyond FMode; the meaning changes with the screen:
+  //   title        SubState: the page, 0 instructions, 1 mode selection.
+  //                SubFlag: on the mode page the mode chosen, 0 endless,
+  //                1 ten minutes; 0 on the instructions page.
+  //   play modes   SubState: 0 while the game runs; once it is over, the
+  //                ticks counted towards the return to the title, up to
+  //                kGameOverTicks. SubFlag: 0, unused.
+  //   key config   SubState: the capture step, the action whose key is asked
+  //                for: 0 Left, 1 Down, 2 Right, 3 Down2, 4 Rotate.
+  //                SubFlag: 1 while the key pressed last is refused as taken
+  //                by an earlier step of this capture, else 0.
+  //   about        both 0.
   std::int32_t SubState = 0;
   std::int32_t SubFlag = 0;
   std::int32_t HighScore = 0;
@@ -104,6 +120,10 @@ class TFrm_Main final : public GameWindow {
   void CreateBackBuffer();
   void ReadSettings();
   void StartGame();
+  // Black from x = fromX to the right edge, white text from here on: how
+  // every screen, and the panel beside the board, starts.
+  static void ClearScreen(Canvas& c, int fromX = 0);
+  void DrawPlayHeading(Canvas& c);
   void EndGameCountdown();
   void AutoRepeat();
   void CaptureKey(std::uint16_t key);

@@ -1,8 +1,11 @@
-// The text layer of every screen, and the hand-over of the finished frame.
+// The text layer of every screen, the heading of a game, and the hand-over of
+// the finished frame.
 #include <span>
+#include <string_view>
 
 #include "formats.h"
 #include "main_form.h"
+#include "version.h"
 
 namespace veldran {
 namespace {
@@ -14,7 +17,22 @@ struct TextRow {
   const char* text;
 };
 
-constexpr TextRow kTitleName = {10, 10, 48, "VELDRAN"};
+constexpr const char* kName = kGameName.data();
+constexpr TextRow kTitleName = {10, 10, 48, kName};
+
+// The title page and the about screen show the version in fixed texts of
+// their own; these keep them from falling out of step with kGameVersion.
+constexpr TextRow kTitleVersion = {365, 53, 10, "Ver 0.14"};
+constexpr TextRow kAboutVersion = {300, 120, 10, "Version 0.14      (2002年8月版)"};
+constexpr bool ShowsVersion(std::string_view text, std::string_view label) {
+  const std::size_t end = label.size() + kGameVersion.size();
+  return text.starts_with(label) && text.substr(label.size()).starts_with(kGameVersion) &&
+         (text.size() == end || text[end] == ' ');
+}
+static_assert(ShowsVersion(kTitleVersion.text, "Ver "),
+              "change the title page's version text with the version");
+static_assert(ShowsVersion(kAboutVersion.text, "Version "),
+              "change the about screen's version text with the version");
 
 constexpr TextRow kTitlePage0[] = {
     {50, 100, 16, "回転ボタン(J)でゲームスタート"},
@@ -35,7 +53,7 @@ constexpr TextRow kTitlePage0[] = {
     {80, 325, 10, "得点の上限は1000億点らしい"},
     {80, 350, 10, "左ボタン(A)でバージョン情報を表示"},
     {80, 365, 10, "落下ボタン(S)で使用するキーを変更できます"},
-    {365, 53, 10, "Ver 0.14"},
+    kTitleVersion,
 };
 
 constexpr TextRow kTitlePage1[] = {
@@ -51,13 +69,18 @@ constexpr TextRow kCursorEndless = {115, 140, 10, "＞"};
 constexpr TextRow kCursorTenMinutes = {115, 200, 10, "＞"};
 
 constexpr TextRow kAboutScreen[] = {
-    {10, 10, 14, "VELDRAN"},
-    {80, 100, 28, "VELDRAN"},
+    {10, 10, 14, kName},
+    {80, 100, 28, kName},
     {45, 35, 10, "ABOUT"},
-    {300, 120, 10, "Version 0.14      (2002年8月版)"},
+    kAboutVersion,
     {90, 160, 10, "ご意見・ご感想は veldran-feedback@users.noreply.example まで"},
     {90, 250, 10, "回転ボタン(J)でタイトルに戻ります"},
 };
+
+// Drawn once when a game starts; nothing in the game covers it.
+constexpr TextRow kPlayHeading = {10, 10, 15, kName};
+constexpr TextRow kEndlessHeading = {45, 35, 10, "ENDLESS MODE"};
+constexpr TextRow kTenMinutesHeading = {45, 35, 10, "10min. MODE"};
 
 constexpr const char* kKeyLabels[] = {"左", "落下", "右", "即時落下", "回転"};
 
@@ -72,13 +95,19 @@ void Draw(Canvas& c, std::span<const TextRow> rows) {
   }
 }
 
-void Clear(Canvas& c, int fromX) {
+}  // namespace
+
+void TFrm_Main::ClearScreen(Canvas& c, int fromX) {
   c.BrushColor = kBlack;
-  c.FillRect(fromX, 0, kScreenWidth + 1, kScreenHeight + 1);
+  c.FillRect(fromX, 0, kScreenWidth, kScreenHeight);
   c.FontColor = kWhite;
 }
 
-}  // namespace
+void TFrm_Main::DrawPlayHeading(Canvas& c) {
+  ClearScreen(c);
+  Draw(c, kPlayHeading);
+  Draw(c, FMode == TScreenMode::smTenMinutes ? kTenMinutesHeading : kEndlessHeading);
+}
 
 void TFrm_Main::RefleshText() {
   Canvas& c = BackBuffer->canvas;
@@ -100,7 +129,7 @@ void TFrm_Main::RefleshText() {
 }
 
 void TFrm_Main::DrawTitle(Canvas& c) {
-  Clear(c, 0);
+  ClearScreen(c);
   Draw(c, kTitleName);
   if (SubState == 0) {
     Draw(c, kTitlePage0);
@@ -114,7 +143,7 @@ void TFrm_Main::DrawTitle(Canvas& c) {
 }
 
 void TFrm_Main::DrawKeyConfig(Canvas& c) {
-  Clear(c, 0);
+  ClearScreen(c);
   const bool known = SubState >= 0 && SubState < static_cast<int>(std::size(kKeyLabels));
   const std::string label = known ? kKeyLabels[SubState] : "!エラー!";
   c.TextOut(10, 10, "キー変更モード");
@@ -125,13 +154,13 @@ void TFrm_Main::DrawKeyConfig(Canvas& c) {
 }
 
 void TFrm_Main::DrawAbout(Canvas& c) {
-  Clear(c, 0);
+  ClearScreen(c);
   Draw(c, kAboutScreen);
 }
 
 void TFrm_Main::DrawStatusPanel(Canvas& c) {
   constexpr int kPanelLeft = 213;
-  Clear(c, kPanelLeft);
+  ClearScreen(c, kPanelLeft);
   const bool tenMinutes = FMode == TScreenMode::smTenMinutes;
   c.FontSize = 10;
   c.TextOut(232, 90, "SCORE: " + ScoreText(PzlField.FScore));

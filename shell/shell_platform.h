@@ -9,10 +9,12 @@
 #include "bitmap.h"
 #include "game_window.h"
 #include "text_rasterizer.h"
+#include "version.h"
 
 namespace veldran {
 
-inline constexpr std::string_view kAppTitle = "VELDRAN";
+// The window's title and the title of its message boxes.
+inline constexpr std::string_view kAppTitle = kGameName;
 
 enum class GuardOutcome {
   Taken,              // this copy is the only one

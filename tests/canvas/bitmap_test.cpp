@@ -1,3 +1,5 @@
+// Our picture and its canvas: copies and moves, fills, text, lines and
+// rectangle copies, each at its edges.
 #include "bitmap.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 constexpr Rgb kBlue = 0x0000FF;
@@ -330,4 +332,4 @@ TEST(CanvasCopyRectTest, InvertedKeepsOnlyTheColourBits) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -1,3 +1,4 @@
+// The BMP writer's two forms byte for byte, and its errors.
 #include "bmp_writer.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, size_t at) {
@@ -44,6 +45,26 @@ TEST(BmpWriterTest, WritesA24BitBottomUpFileWithPaddedRows) {
   EXPECT_EQ(top, (std::vector<std::uint8_t>{0x33, 0x22, 0x11, 0, 0, 0, 0xC0, 0xB0, 0xA0, 0, 0, 0}));
 }
 
+// The palette in the order the colours first appear from the top-left; each
+// row from the bottom up as runs of (length, index), ended by 0 0, the last
+// by 0 1.
+TEST(BmpWriterTest, WritesFewColoursAsRunLengthCoded8BitFile) {
+  const std::vector<std::uint8_t> bytes = EncodeBmp(Sample(), BmpEncoding::Compact);
+  const std::size_t pixels = 54 + 4 * 4;
+  ASSERT_EQ(bytes.size(), pixels + 16);
+  EXPECT_EQ(Read32(bytes, 2), bytes.size());
+  EXPECT_EQ(Read32(bytes, 10), pixels);
+  EXPECT_EQ(bytes[28], 8);            // bits per pixel
+  EXPECT_EQ(Read32(bytes, 30), 1u);   // run-length coded, 8 bits
+  EXPECT_EQ(Read32(bytes, 34), 16u);  // the coded pixels' size
+  EXPECT_EQ(Read32(bytes, 46), 4u);   // palette colours
+  const std::vector<std::uint8_t> palette(bytes.begin() + 54, bytes.begin() + pixels);
+  EXPECT_EQ(palette, (std::vector<std::uint8_t>{0x33, 0x22, 0x11, 0, 0, 0, 0, 0, 0xC0, 0xB0, 0xA0,
+                                                0, 0xFF, 0xFF, 0xFF, 0}));
+  const std::vector<std::uint8_t> runs(bytes.begin() + pixels, bytes.end());
+  EXPECT_EQ(runs, (std::vector<std::uint8_t>{1, 1, 1, 3, 1, 1, 0, 0, 1, 0, 1, 1, 1, 2, 0, 1}));
+}
+
 TEST(BmpWriterTest, SavesTheEncodedBytes) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "veldran_bmp_writer_test.bmp").string();
@@ -66,4 +87,4 @@ TEST(BmpWriterTest, FailureNamesTheFile) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

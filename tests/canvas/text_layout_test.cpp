@@ -1,3 +1,4 @@
+// The character-cell grid: cell heights, full and half widths, UTF-8.
 #include "text_layout.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 TEST(TextCellsTest, CellHeightIsPointsAt96Dpi) {
@@ -54,4 +55,4 @@ TEST(TextCellsTest, DecodesUtf8AndReplacesEachBadByte) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -162,7 +162,7 @@ TEST(FieldPiece, NewPieceEntersAtTheSpawnColumnDrawingBottomDigitFirst) {
 }
 
 TEST(FieldPiece, DigitsFollowTheTableAndSixNeverComes) {
-  SeededRandom random(20240611);
+  RepeatableRandom random(20240611);
   std::map<int, int> counts;
   constexpr int kPieces = 30'000;
   for (int i = 0; i < kPieces; ++i) {

@@ -1,4 +1,5 @@
-// Test doubles and board pictures shared by the engine tests.
+// Board pictures and the field rig shared by the engine tests; the clock and
+// the dice come from the test-support library.
 //
 // A picture is one string per row, '.' for an empty cell and the digit
 // otherwise. The last string is the bottom row, so a picture only needs the
@@ -7,73 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "engine_ports.h"
+#include "dice.h"
+#include "manual_clock.h"
 #include "pzl_field.h"
 
 namespace veldran::test {
 
 using Picture = std::vector<std::string>;
-
-// Moves only when the test moves it, so deadlines are exact and no test sleeps.
-class ManualClock final : public Clock {
- public:
-  double Now() const override { return days_; }
-  void Set(double days) { days_ = days; }
-  void AddSeconds(double seconds) { days_ += seconds / 86400.0; }
-
- private:
-  double days_ = 45000.25;  // an arbitrary day; the engine only compares times
-};
-
-// Hands out fixed digit indices in order and then repeats the last one, so a
-// test knows every piece that will come.
-class ScriptedRandom final : public RandomSource {
- public:
-  void Script(std::vector<std::uint8_t> indices) {
-    indices_ = std::move(indices);
-    next_ = 0;
-  }
-  std::uint8_t DrawDigitIndex() override {
-    const std::uint8_t index = indices_.at(std::min(next_, indices_.size() - 1));
-    ++next_;
-    return index;
-  }
-  std::size_t draws() const { return next_; }
-
- private:
-  std::vector<std::uint8_t> indices_{0};
-  std::size_t next_ = 0;
-};
-
-// A real generator, for statistics and random games.
-class SeededRandom final : public RandomSource {
- public:
-  explicit SeededRandom(unsigned seed) : engine_(seed) {}
-  std::uint8_t DrawDigitIndex() override { return static_cast<std::uint8_t>(dist_(engine_)); }
-
- private:
-  std::mt19937 engine_;
-  std::uniform_int_distribution<int> dist_{0, 9};
-};
-
-// Draw indices that yield these digits; a piece draws bottom, middle, top.
-inline std::vector<std::uint8_t> DigitIndices(std::initializer_list<int> digits) {
-  std::vector<std::uint8_t> indices;
-  for (int digit : digits) {
-    const auto it = std::find(DigitTable.begin(), DigitTable.end(), digit);
-    EXPECT_NE(it, DigitTable.end()) << "no piece has the digit " << digit;
-    indices.push_back(static_cast<std::uint8_t>(it - DigitTable.begin()));
-  }
-  return indices;
-}
 
 inline void PaintBottom(TPzlField& field, const Picture& rows) {
   const int top = field.FRows - static_cast<int>(rows.size());

@@ -17,7 +17,7 @@ constexpr int kMaxTicks = 100'000;
 struct Game {
   bool tenMinutes;
   ManualClock clock;
-  SeededRandom pieces;
+  RepeatableRandom pieces;
   TPzlField field{clock, pieces};
   std::mt19937 player;
   // tick, sideways, soft drop, hard drop (only once at the target), rotate

@@ -1,3 +1,5 @@
+// The settings file on disk: whole reads, crash-safe replacement, and every
+// way a real file or folder can refuse.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -15,7 +17,7 @@
 
 #include "file_store.h"
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,8 +82,10 @@ class FileStoreTest : public testing::Test {
 };
 
 TEST_F(FileStoreTest, MissingFileReadsAsNothing) {
+  Put("a-file", "not a folder");
   EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), std::nullopt);
   EXPECT_EQ(ReadWholeFile(PathOf("no-folder/veldran.ini")), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(PathOf("a-file/veldran.ini")), std::nullopt);
 }
 
 TEST_F(FileStoreTest, ReadsEveryByte) {
@@ -145,14 +149,19 @@ TEST_F(FileStoreTest, AReadOnlyFileIsRefusedAndKept) {
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
 
+// The game's folder gone, or a file where its folder should be.
 TEST_F(FileStoreTest, AMissingFolderIsReportedByTheFileName) {
-  const auto path = PathOf("no-folder/veldran.ini");
-  try {
-    WriteFileAtomically(path, "new\n");
-    FAIL() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+  Put("a-file", "not a folder");
+  for (const auto& path : {PathOf("no-folder/veldran.ini"), PathOf("a-file/veldran.ini")}) {
+    SCOPED_TRACE(path);
+    try {
+      WriteFileAtomically(path, "new\n");
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
   }
+  EXPECT_EQ(Names(), std::set<std::string>{"a-file"});
 }
 
 TEST_F(FileStoreTest, AReadOnlyFolderIsRefused) {
@@ -241,4 +250,4 @@ TEST_F(FileStoreTest, ALinkStaysALinkAndItsFileIsReplaced) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

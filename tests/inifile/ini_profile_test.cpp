@@ -1,3 +1,5 @@
+// The INI editor on strings: reads, writes in place, the lines it must keep,
+// garbage, huge texts, and the number forms of the profile.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,7 +14,7 @@
 
 #include "ini_profile.h"
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 using namespace std::string_literals;
@@ -438,4 +440,4 @@ TEST(ParseDecimalInt32, TakesSignedDecimalOnly) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -1,3 +1,5 @@
+// The single-copy lock between real processes: refusal, release on death,
+// no inheritance, and one winner of a race.
 #include "instance_lock.h"
 
 #include <array>
@@ -14,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 // Unique to this test process and test, so the tests never meet a running game
@@ -221,4 +223,4 @@ TEST(InstanceLockTest, ExactlyOneOfManyRacingProcessesGetsIt) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

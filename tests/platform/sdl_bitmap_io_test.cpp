@@ -1,3 +1,5 @@
+// BMP files through SDL: what our writer writes, the other common layout,
+// files that are no picture, and the tile sheet the game ships.
 #include "sdl_bitmap_io.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,7 @@
 
 #include "bmp_writer.h"
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,6 +87,40 @@ TEST_F(LoadBmpFileTest, ReadsWhatSaveBmpWrote) {
   EXPECT_EQ(LoadBmpFile(path), Sample());
 }
 
+// The compact form: runs longer than one count can hold, a row of lone
+// pixels, a picture of 256 colours (the largest palette), and one of 257,
+// which falls back to 24 bits.
+TEST_F(LoadBmpFileTest, ReadsWhatSaveBmpWroteInTheCompactForm) {
+  Bitmap runs(600, 3);
+  runs.canvas.BrushColor = 0x3366CC;
+  runs.canvas.FillRect(10, 0, 590, 2);
+  for (int x = 0; x < runs.Width(); x += 2) {
+    runs.SetPixel(x, 2, kWhite);
+  }
+  const auto shades = [](int colours) {
+    Bitmap picture(colours, 2);
+    for (int x = 0; x < colours; ++x) {
+      picture.SetPixel(x, 0, static_cast<Rgb>(x) * 0x000101);
+    }
+    return picture;
+  };
+  const struct {
+    const char* name;
+    Bitmap picture;
+    int bitsPerPixel;
+  } cases[] = {{"sample", Sample(), 8},
+               {"runs", runs, 8},
+               {"256 colours", shades(256), 8},
+               {"257 colours", shades(257), 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("compact.bmp");
+    SaveBmp(c.picture, path, BmpEncoding::Compact);
+    EXPECT_EQ(EncodeBmp(c.picture, BmpEncoding::Compact)[28], c.bitsPerPixel);
+    EXPECT_EQ(LoadBmpFile(path), c.picture);
+  }
+}
+
 TEST_F(LoadBmpFileTest, ReadsTopDown32BitFilesKeepingOnlyTheColour) {
   EXPECT_EQ(LoadBmpFile(Write("topdown.bmp", TopDown32(Sample()))), Sample());
 }
@@ -128,4 +164,4 @@ TEST(TileSheetTest, IsOneRowOfAtLeastEightTiles) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -1,3 +1,4 @@
+// Virtual-key codes of SDL key events on several keyboard layouts.
 #include "sdl_keys.h"
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 struct KeyCase {
@@ -160,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -1,3 +1,5 @@
+// Text through the real IPAGothic face: cell boxes, baselines, legibility,
+// the glyph cache, and the messages when the face is missing.
 #include "ttf_text.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 TEST(TextCellsTest, MissingFaceMessageTellsThePlayerWhatToInstall) {
@@ -161,4 +163,4 @@ TEST_F(RenderTest, NonsenseSizesGiveAnEmptyBox) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

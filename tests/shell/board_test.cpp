@@ -8,7 +8,7 @@
 
 #include "shell_fixture.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 using Mode = TScreenMode;
@@ -211,4 +211,4 @@ TEST_F(ShellTest, ScreensOtherThanPlayShowNoBoardAndNoLine) {
 }
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test

@@ -2,7 +2,7 @@
 // game and its high score.
 #include "shell_fixture.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 using Mode = TScreenMode;
@@ -141,7 +141,7 @@ TEST_F(ShellTest, GameStartDrawsHeadingButHandsOverOnlyOnTheNextTick) {
   EXPECT_EQ(platform.handOvers, before + 1);  // only the cursor move
   EXPECT_EQ(form.FMode, Mode::smTenMinutes);
   EXPECT_TRUE(form.PzlField.FTimeLimited);
-  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime, clock.now + 600.0 / 86400.0);
+  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime, clock.Now() + 600.0 / 86400.0);
   EXPECT_EQ(form.PzlField.FWait, 10);
   Tick();
   EXPECT_EQ(platform.handOvers, before + 2);
@@ -232,18 +232,18 @@ TEST_F(ShellTest, TenMinuteGameAfterEndlessGameCarriesNothingOver) {
   PlayUntilOver(form);
   Tick(31);
   ASSERT_EQ(form.FMode, Mode::smTitle);
-  clock.AdvanceSeconds(3600);
+  clock.AddSeconds(3600);
   StartGame(true);
   EXPECT_EQ(form.PzlField.FScore, 0);
   EXPECT_EQ(form.PzlField.FPending, 0);
   EXPECT_EQ(form.PzlField.FRate, 1);
   EXPECT_EQ(form.PzlField.FBlockCount, 0);
   EXPECT_EQ(form.PzlField.FWait, 10);
-  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime, clock.now + 600.0 / 86400.0);
+  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime, clock.Now() + 600.0 / 86400.0);
   Tick(11);
   EXPECT_TRUE(form.PzlField.FBlockActive);
   // Ten minutes later the deadline ends it on the next tick.
-  clock.AdvanceSeconds(600.001);
+  clock.AddSeconds(600.001);
   Tick();
   EXPECT_TRUE(form.PzlField.FGameOver);
 }
@@ -253,9 +253,18 @@ TEST_F(ShellTest, TileSheetFailureStopsCreationBeforeSettings) {
   EXPECT_THROW(Create(), StartupError);
   platform.tileSheetError.clear();
   platform.tileSheet = MakeTileSheet(7);
-  EXPECT_THROW(Create(), StartupError);
-  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+  try {
+    Create();
+    ADD_FAILURE() << "no error for a sheet of seven tiles";
+  } catch (const StartupError& e) {
+    EXPECT_NE(std::string(e.what()).find("is 112 x 16 pixels; it needs at least 8 tiles of 16 x 16 "
+                                         "in one row (128 x 16)"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(platform.settingsReads, 0);
+  EXPECT_EQ(platform.settingsWrites, 0);
 }
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test

@@ -7,7 +7,7 @@
 
 #include "formats.h"
 
-namespace veldran {
+namespace veldran::test {
 namespace {
 
 struct NumberCase {
@@ -82,4 +82,4 @@ TEST(FormatsTest, RemainingTimeOfADeadlineTakenFromALargeDayCount) {
 }
 
 }  // namespace
-}  // namespace veldran
+}  // namespace veldran::test

@@ -5,11 +5,10 @@
 #include <ostream>
 #include <tuple>
 
-#include "file_store.h"
 #include "ini_profile.h"
 #include "shell_fixture.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 using Mode = TScreenMode;
@@ -48,10 +47,13 @@ class KeyboardTest : public ShellTest {
   void Hold(std::uint16_t key) { form.FormKeyDown(key); }
   void Release() { form.FormKeyUp(); }
 
+  // Deals a piece of 1, 2, 3 from the bottom, then pieces of 1s.
+  void DealOneTwoThree() { random.Script(DigitIndices({1, 2, 3, 1})); }
+
   // An endless game whose first piece (digits 1, 2, 3 from the bottom) has
   // just entered row 0 of an empty board, moved to `col`.
   void StartWithPiece(int col = 3) {
-    random.draws = {0, 3, 5};
+    DealOneTwoThree();
     Create();
     StartGame(false);
     Tick(11);
@@ -306,7 +308,7 @@ TEST_F(KeyboardTest, KeyHeldAcrossTheEndOfAGameDoesNothingOnTheTitle) {
   StartGame(true);
   Tick(11);
   Hold(kA);
-  clock.AdvanceSeconds(601);
+  clock.AddSeconds(601);
   Tick();
   ASSERT_TRUE(form.PzlField.FGameOver);
   Tick(30);
@@ -427,7 +429,7 @@ TEST_F(KeyboardTest, CapturedKeysPlayAGameAtOnce) {
   Press(kSpace);
   ASSERT_EQ(form.FMode, Mode::smEndless);
 
-  random.draws = {0, 3, 5};
+  DealOneTwoThree();
   Tick(11);
   ASSERT_EQ(Now(), (Piece{3, 0, 1}));
   Press(kArrowLeft);
@@ -478,9 +480,8 @@ TEST_F(KeyboardTest, CaptureCutShortByClosingSavesTheKeysAsTheyAre) {
   Press(kArrowDown);
   form.FormClose();
 
-  const auto text = ReadWholeFile(SettingsPath());
-  ASSERT_TRUE(text.has_value());
-  const IniText ini(*text);
+  ASSERT_TRUE(platform.settings.has_value());
+  const IniText ini(*platform.settings);
   EXPECT_EQ(ini.Read("KeyN", "Left"), "68");
   EXPECT_EQ(ini.Read("KeyN", "Down"), "40");
   EXPECT_EQ(ini.Read("KeyN", "Right"), "68");
@@ -491,7 +492,7 @@ TEST_F(KeyboardTest, CaptureCutShortByClosingSavesTheKeysAsTheyAre) {
   next.FormCreate();
   next.Btn_RotateClick();
   next.Btn_RotateClick();
-  random.draws = {0, 3, 5};
+  DealOneTwoThree();
   for (int i = 0; i < 11; ++i) {
     next.Tmr_TimerTimer();
   }
@@ -503,4 +504,4 @@ TEST_F(KeyboardTest, CaptureCutShortByClosingSavesTheKeysAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test

@@ -1,6 +1,9 @@
-// The text layer of every screen. The box font paints each text as one solid
-// white box, so a screen is right when its picture is exactly those boxes over
-// what lay under them: each text at its place and size, nothing anywhere else.
+// The rules of the text layer that the golden pictures of the screens do not
+// explain: what a screen may take from an earlier frame, the states the screen
+// tour never shows, and the cell sizes in plain figures. The box font paints
+// each text as one solid white box, so a screen is right when its picture is
+// exactly those boxes over what lay under them: each text at its place and
+// size, nothing anywhere else.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -8,7 +11,7 @@
 
 #include "shell_fixture.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 using Mode = TScreenMode;
@@ -51,6 +54,14 @@ class ScreensTest : public ShellTest {
     return before;
   }
 
+  // The back buffer cleared to black, drawing with the window's canvas state.
+  Bitmap Blank() {
+    Bitmap before = *form.BackBuffer;
+    before.canvas.BrushColor = kBlack;
+    before.canvas.FillRect(0, 0, kScreenWidth, kScreenHeight);
+    return before;
+  }
+
   void Redraw(const Bitmap& before) {
     *form.BackBuffer = before;
     font.texts.clear();
@@ -86,51 +97,39 @@ class ScreensTest : public ShellTest {
   RecordingBoxFont font;
 };
 
-const std::vector<Row> kTitleHead = {{10, 10, 48, "VELDRAN"}};
-
-std::vector<Row> TitleTail() {
-  return {{430, 10, 10, "HIGH SCORE"},
-          {440, 25, 10, "ENDLESS MODE : 000001234500"},
-          {440, 40, 10, "10min.  MODE : 000000067800"}};
-}
-
-std::vector<Row> Concat(std::vector<std::vector<Row>> parts) {
-  std::vector<Row> all;
-  for (const auto& part : parts) {
-    all.insert(all.end(), part.begin(), part.end());
-  }
-  return all;
-}
-
-TEST_F(ScreensTest, TitlePageZeroShowsTheInstructions) {
+// The title and about screens set every size and colour they use, so they come
+// out the same whatever an earlier frame left in the buffer and the canvas.
+TEST_F(ScreensTest, TitleAndAboutScreensTakeNothingFromTheFrameBefore) {
   form.HighScore = 12345;
   form.HighScore2 = 678;
-  const std::vector<Row> page0 = {
-      {50, 100, 16, "回転ボタン(J)でゲームスタート"},
-      {70, 140, 16, "!=操作説明=!"},
-      {220, 140, 16, "!=ゲーム説明=!"},
-      {70, 250, 16, "!=得点解説=!"},
-      {80, 170, 10, "A..左"},
-      {80, 185, 10, "D..右"},
-      {80, 200, 10, "S..落下"},
-      {80, 215, 10, "W..即時落下"},
-      {80, 230, 10, "J..回転(並びを変える)"},
-      {220, 170, 10, "三つの数字を 足して7になるように並べるのだ"},
-      {220, 185, 10, "7のブロックは 三つ揃えないと消えないのだ"},
-      {220, 205, 10, "50ブロック毎に 9回まで スピードが上がるのだ"},
-      {80, 280, 10, "基本は (倍率 * 消した組 * 100点)"},
-      {80, 295, 10, "連鎖回数が 増えるたびに 倍率が2倍される"},
-      {80, 310, 10, "ヴェルドランが出ると 倍率が3倍される"},
-      {80, 325, 10, "得点の上限は1000億点らしい"},
-      {80, 350, 10, "左ボタン(A)でバージョン情報を表示"},
-      {80, 365, 10, "落下ボタン(S)で使用するキーを変更できます"},
-      {365, 53, 10, "Ver 0.14"},
-  };
-  ExpectTexts(Leftovers(20), BlackScreen(), Concat({kTitleHead, page0, TitleTail()}));
+  const struct {
+    const char* name;
+    Mode mode;
+    int subState;
+    int subFlag;
+  } screens[] = {{"instructions", Mode::smTitle, 0, 0},
+                 {"modes, endless", Mode::smTitle, 1, 0},
+                 {"modes, ten minutes", Mode::smTitle, 1, 1},
+                 {"about", Mode::smAbout, 0, 0}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.name);
+    form.FMode = s.mode;
+    form.SubState = s.subState;
+    form.SubFlag = s.subFlag;
+    Redraw(Blank());
+    const Bitmap onBlack = form.Img_Main();
+    const auto textsOnBlack = font.texts;
+    for (const int size : {10, 20, 48}) {
+      Redraw(Leftovers(size));
+      EXPECT_EQ(FirstDifference(form.Img_Main(), onBlack), "") << "after size " << size;
+      EXPECT_EQ(font.texts, textsOnBlack);
+    }
+  }
 }
 
-// The name's box in plain figures, so the layout checks above do not rest on
-// the box font alone: 48 points are 64 pixels, seven half-width cells 224.
+// The name's box in plain figures, so the cell rule that the box font and the
+// real face share is pinned in numbers, not only by pictures: 48 points are
+// 64 pixels, seven half-width cells 224.
 TEST_F(ScreensTest, TitleNameIsSixtyFourPixelsHighAndTwoHundredTwentyFourWide) {
   form.RefleshText();
   const Bitmap& shown = form.Img_Main();
@@ -142,29 +141,26 @@ TEST_F(ScreensTest, TitleNameIsSixtyFourPixelsHighAndTwoHundredTwentyFourWide) {
   EXPECT_EQ(shown.Pixel(100, 74), kBlack);
 }
 
-TEST_F(ScreensTest, TitlePageOneShowsTheModesAndOneCursor) {
-  form.HighScore = 12345;
-  form.HighScore2 = 678;
+// Any flag but 0 selects the ten-minute mode: the cursor stands on its line,
+// and only there.
+TEST_F(ScreensTest, ModePageCursorMarksTenMinutesForAnyFlagButZero) {
   form.SubState = 1;
-  const std::vector<Row> page1 = {
-      {50, 100, 10, "落下ボタンでカーソルを動かして、回転ボタンで決定してください"},
-      {130, 140, 10, "<エンドレスモード>"},
-      {140, 160, 10, "時間制限のないモードです"},
-      {140, 175, 10, "ブロックがリミットを越えない限り続きます"},
-      {130, 200, 10, "<10分モード>"},
-      {140, 220, 10, "10分の制限時間がついているモードです"},
-      {140, 235, 10, "時間内にどれだけ点を取れるかを競います"},
+  font.only = RecordingBoxFont::Drawn("＞", 10);
+  const auto cursorOnly = [&](int subFlag) {
+    form.SubFlag = subFlag;
+    Redraw(Blank());
+    return form.Img_Main();
   };
-  const struct {
-    int subFlag;
-    int cursorY;
-  } cases[] = {{0, 140}, {1, 200}, {2, 200}, {-1, 200}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.subFlag);
-    form.SubFlag = c.subFlag;
-    const std::vector<Row> cursor = {{115, c.cursorY, 10, "＞"}};
-    ExpectTexts(Leftovers(48), BlackScreen(), Concat({kTitleHead, page1, cursor, TitleTail()}));
+  Bitmap onEndless = BlackScreen();
+  PaintBox(onEndless, {115, 140, 10, "＞"});
+  Bitmap onTenMinutes = BlackScreen();
+  PaintBox(onTenMinutes, {115, 200, 10, "＞"});
+
+  EXPECT_EQ(FirstDifference(cursorOnly(0), onEndless), "");
+  for (const int subFlag : {1, 2, -1}) {
+    EXPECT_EQ(FirstDifference(cursorOnly(subFlag), onTenMinutes), "") << "flag " << subFlag;
   }
+  font.only.reset();
 }
 
 TEST_F(ScreensTest, CursorMoveRedrawsThePageWithoutTheOldCursor) {
@@ -213,23 +209,16 @@ TEST_F(ScreensTest, KeyConfigurationAsksForTheKeyOfEachAction) {
   }
 }
 
-TEST_F(ScreensTest, AboutScreenShowsTheVersionAndTheWayBack) {
+// The feedback line's words are ours to choose; it is the fifth text, and it
+// must be one line at size 10 that fits on the screen.
+TEST_F(ScreensTest, AboutScreenFeedbackLineFitsOnTheScreen) {
   form.FMode = Mode::smAbout;
   Redraw(Leftovers(20));
-  // The feedback line's words are ours to choose; it is the fifth text, and
-  // it must be one line at size 10 that fits on the screen.
   ASSERT_EQ(font.texts.size(), 6u);
   const std::string feedback = font.texts[4].first;
   EXPECT_EQ(font.texts[4].second, 10);
+  EXPECT_EQ(feedback.find('\n'), std::string::npos);
   EXPECT_LE(90 + BoxFont().Render(feedback, 10).width, kScreenWidth);
-
-  ExpectTexts(Leftovers(20), BlackScreen(),
-              {{10, 10, 14, "VELDRAN"},
-               {80, 100, 28, "VELDRAN"},
-               {45, 35, 10, "ABOUT"},
-               {300, 120, 10, "Version 0.14      (2002年8月版)"},
-               {90, 160, 10, feedback},
-               {90, 250, 10, "回転ボタン(J)でタイトルに戻ります"}});
 }
 
 // --- The play screen's status panel -----------------------------------------
@@ -277,7 +266,7 @@ TEST_P(PanelTest, DrawsTheStatusLinesRightOfTheBoard) {
   form.PzlField.FPending = c.pending;
   form.PzlField.FBlockCount = 42;
   form.PzlField.FGameOver = c.gameOver;
-  form.PzlField.FEndTime = clock.now + c.secondsLeft / 86400.0;
+  form.PzlField.FEndTime = clock.Now() + c.secondsLeft / 86400.0;
 
   const Bitmap before = Leftovers(40);
   Bitmap background = before;
@@ -403,7 +392,7 @@ TEST_F(ScreensTest, PanelClearRemovesThePendingLineOfThePreviousFrame) {
 // time left must still move on.
 TEST_F(ScreensTest, TimeLineFollowsTheClockOnTicksWithoutAGameStep) {
   StartGame(true);
-  clock.AdvanceSeconds(61);
+  clock.AddSeconds(61);
   font.texts.clear();
   Tick();
   ASSERT_EQ(form.PzlField.FWaitCount, 1);  // no step was taken
@@ -427,4 +416,4 @@ TEST_F(ScreensTest, WindowKeepsItsOwnCopyOfTheHandedOverFrame) {
 }
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test

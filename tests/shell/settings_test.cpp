@@ -1,21 +1,19 @@
 // The settings file as the window reads it at creation and writes it at the
 // close: defaults, damaged entries and files, what the close may touch, and
-// failures on either side.
-#include <sys/stat.h>
-
+// failures on either side. The file is a string of the in-memory desktop; how
+// the real file is read and replaced, and how that fails, is the file store's
+// own test.
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 
-#include "file_store.h"
 #include "ini_profile.h"
 #include "shell_fixture.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 using namespace std::string_literals;
@@ -139,24 +137,13 @@ std::string Garbage(std::size_t size, std::uint32_t seed) {
 
 class SettingsTest : public ShellTest {
  protected:
-  void WriteSettings(const std::string& text) {
-    std::ofstream(SettingsPath(), std::ios::binary) << text;
-  }
+  void WriteSettings(const std::string& text) { platform.settings = text; }
   std::string SettingsText() {
-    const auto text = ReadWholeFile(SettingsPath());
-    EXPECT_TRUE(text.has_value()) << "no settings file";
-    return text.value_or("");
+    EXPECT_TRUE(platform.settings.has_value()) << "no settings file";
+    return platform.settings.value_or("");
   }
   std::optional<std::string> Entry(const char* section, const char* key) {
     return IniText(SettingsText()).Read(section, key);
-  }
-  std::vector<std::string> FolderNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
   // Plays a game of the mode to its end with the given score and waits for
   // the return to the title, where a new high score is recorded.
@@ -171,7 +158,7 @@ class SettingsTest : public ShellTest {
   // What a later run of the game would read from the file as it is now.
   Stored NextRunReads(std::vector<std::string>* messages = nullptr) {
     FakePlatform next;
-    next.programDir = platform.programDir;
+    next.settings = platform.settings;
     TFrm_Main later{next, clock, random};
     later.FormCreate();
     if (messages != nullptr) {
@@ -188,7 +175,7 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsAndTheCloseCreatesTheFile) {
 
   form.FormClose();
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"veldran.ini"});
+  EXPECT_EQ(platform.settingsWrites, 1);
   const std::string text = SettingsText();
   EXPECT_EQ(NonBlankLines(text),
             (std::vector<std::string>{"[Game]", "HighScore=100", "HighScore2=50", "[KeyN]",
@@ -369,7 +356,7 @@ TEST_P(SettingsCloseTest, RewritesOnlyTheValues) {
   form.FormClose();
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(SettingsText(), c.after.value_or(c.before));
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"veldran.ini"});
+  EXPECT_EQ(platform.settingsWrites, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -530,67 +517,57 @@ TEST_F(SettingsTest, LongValueIsShortenedInTheMessage) {
 // ---------------------------------------------------------------------------
 // Failures.
 
-enum class Sabotage { FolderIsAFile, FolderGone, ReadOnlyFile };
-
-struct WriteFailureCase {
+// The close reads the file again before it writes, so either step may fail:
+// the failure is reported once, naming the file, the close completes, and the
+// file keeps its old text.
+struct CloseFailureCase {
   const char* name;
-  Sabotage sabotage;
+  bool readFails;  // else the write fails
 };
-void PrintTo(const WriteFailureCase& c, std::ostream* out) {
+void PrintTo(const CloseFailureCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class WriteFailureTest : public SettingsTest,
-                         public ::testing::WithParamInterface<WriteFailureCase> {};
+class CloseFailureTest : public SettingsTest,
+                         public ::testing::WithParamInterface<CloseFailureCase> {};
 
-TEST_P(WriteFailureTest, IsReportedOnceAndTheCloseCompletes) {
+TEST_P(CloseFailureTest, IsReportedOnceAndTheCloseCompletes) {
   WriteSettings(FullFile());
   Create();
   FinishGame(false, 500);
-  switch (GetParam().sabotage) {
-    case Sabotage::FolderIsAFile:
-      std::filesystem::remove_all(dir_);
-      std::ofstream(dir_, std::ios::binary) << "not a folder";
-      break;
-    case Sabotage::FolderGone:
-      std::filesystem::remove_all(dir_);
-      break;
-    case Sabotage::ReadOnlyFile:
-      ASSERT_EQ(::chmod(SettingsPath().c_str(), 0444), 0);
-      break;
+  if (GetParam().readFails) {
+    platform.readError = "Permission denied";
+  } else {
+    platform.writeError = "Read-only file system";
   }
 
   form.FormClose();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_TRUE(Contains(platform.messages[0], SettingsPath())) << platform.messages[0];
-  if (GetParam().sabotage == Sabotage::ReadOnlyFile) {
-    EXPECT_EQ(SettingsText(), FullFile());
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"veldran.ini"});
-  }
+  EXPECT_EQ(platform.settingsWrites, 0);
+  EXPECT_EQ(platform.settings, FullFile());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, WriteFailureTest,
-    ::testing::Values(WriteFailureCase{"FolderIsAFile", Sabotage::FolderIsAFile},
-                      WriteFailureCase{"FolderGone", Sabotage::FolderGone},
-                      WriteFailureCase{"ReadOnlyFile", Sabotage::ReadOnlyFile}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, CloseFailureTest,
+                         ::testing::Values(CloseFailureCase{"ReadFails", true},
+                                           CloseFailureCase{"WriteFails", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be read is not overwritten: this run never saw what it holds.
 TEST_F(SettingsTest, UnreadableFileIsReportedAndNeverWritten) {
-  std::filesystem::create_directory(SettingsPath());
+  platform.readError = "Is a directory";
   Create();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_TRUE(Contains(platform.messages[0], SettingsPath())) << platform.messages[0];
   EXPECT_EQ(StoredIn(form), kDefaults);
 
   FinishGame(false, 500);
+  platform.readError.clear();  // readable by the close: still not to be touched
   form.FormClose();
   EXPECT_EQ(platform.messages.size(), 1u);
-  EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
-  EXPECT_TRUE(std::filesystem::is_empty(SettingsPath()));
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"veldran.ini"});
+  EXPECT_EQ(platform.settingsWrites, 0);
+  EXPECT_EQ(platform.settings, std::nullopt);
 }
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test

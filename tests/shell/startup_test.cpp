@@ -9,7 +9,7 @@
 #include "shell_fixture.h"
 #include "startup.h"
 
-namespace veldran::testing {
+namespace veldran::test {
 namespace {
 
 // Notes the start-up steps in the order they are asked for.
@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kExitRefused,
                     {kTake, kLookForTileSheet, "window", kRelease},
                     false},
-        StartupCase{"AnotherCopyRunning", kOtherCopy, true, kExitOk, {kTake, kRunning, kRelease},
-                    true},
+        StartupCase{
+            "AnotherCopyRunning", kOtherCopy, true, kExitOk, {kTake, kRunning, kRelease}, true},
         // A lock that cannot be asked for is not another copy: its reason is shown.
         StartupCase{"GuardBroken", kBroken, true, kExitOk, {kTake, kNoLock, kRelease}, true},
         StartupCase{"TileSheetMissing",
@@ -120,4 +120,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace veldran::testing
+}  // namespace veldran::test
