@@ -73,6 +73,10 @@ void SdlPlatform::WriteSettingsText(std::string_view text) {
   WriteFileAtomically(SettingsPath(), text);
 }
 
+void SdlPlatform::ClearUnfinishedSaves() {
+  RemoveLeftoverTemporaryFiles(SettingsPath());
+}
+
 TextRasterizer& SdlPlatform::Font() {
   return *font_;
 }

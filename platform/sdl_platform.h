@@ -30,6 +30,7 @@ class SdlPlatform final : public ShellPlatform {
   Bitmap LoadBitmap(const std::string& path) override;
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
+  void ClearUnfinishedSaves() override;
 
   TextRasterizer& Font() override;
   void ShowPicture(const Bitmap& picture) override;

@@ -53,9 +53,10 @@ class TFrm_Main final : public GameWindow {
   void Btn_RightClick();
   void Btn_DownClick();
   void Btn_Down2Click();
-  // Writes the settings file; reports a failed write and returns all the same,
-  // so the window can always close.
-  void FormClose();
+  // Records the score of a finished game still on show, then writes the
+  // settings file; reports a failed write and returns all the same, so the
+  // window can always close. False when the settings could not be saved.
+  bool FormClose();
   void FormKeyDown(std::uint16_t& Key);
   void FormKeyUp();
   void AppDeactivate();
@@ -67,7 +68,7 @@ class TFrm_Main final : public GameWindow {
   void KeyPressed(std::uint16_t key) override { FormKeyDown(key); }
   void KeyReleased() override { FormKeyUp(); }
   void FocusLost() override { AppDeactivate(); }
-  void Close() override { FormClose(); }
+  bool Close() override { return FormClose(); }
 
   TScreenMode FMode = TScreenMode::smTitle;
 
@@ -105,6 +106,8 @@ class TFrm_Main final : public GameWindow {
   void ReadSettings();
   void StartGame();
   void EndGameCountdown();
+  // A strictly greater score of the mode played becomes its high score.
+  void RecordHighScore();
   void AutoRepeat();
   void CaptureKey(std::uint16_t key);
   void HandOver();

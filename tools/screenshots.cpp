@@ -40,6 +40,7 @@ class ShotPlatform : public ShellPlatform {
   // Every picture shows the default keys and high scores.
   std::optional<std::string> ReadSettingsText() override { return std::nullopt; }
   void WriteSettingsText(std::string_view) override {}
+  void ClearUnfinishedSaves() override {}
   int RunWindow(GameWindow&) override { return 0; }
   TextRasterizer& Font() override { return font_; }
   void ShowPicture(const Bitmap&) override {}

@@ -125,6 +125,7 @@ class FakePlatform : public ShellPlatform {
   void WriteSettingsText(std::string_view text) override {
     WriteFileAtomically(SettingsPath(), text);
   }
+  void ClearUnfinishedSaves() override { RemoveLeftoverTemporaryFiles(SettingsPath()); }
   int RunWindow(GameWindow& window) override {
     window.Create();
     return 0;
