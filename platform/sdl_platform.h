@@ -38,7 +38,12 @@ class SdlPlatform final : public ShellPlatform {
 
   int RunWindow(GameWindow& window) override;
 
+  // From now on messages go to standard error only: nobody may be at the
+  // screen, or there is no screen left.
+  void StopBoxes();
+
  private:
+  bool boxes_ = true;
   std::optional<InstanceLock> guard_;
   std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
   std::optional<SdlWindow> window_;
