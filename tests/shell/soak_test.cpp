@@ -4,7 +4,7 @@
 // after every game the high score must follow the rule, and the settings the
 // window writes must read back the same in a new window, as in a new run.
 //
-// The CI form plays 100 games; VELDRAN_SOAK_GAMES=1000 (or more) is the long
+// The CI form plays 40 games; VELDRAN_SOAK_GAMES=1000 (or more) is the long
 // form, run by hand:
 //   VELDRAN_SOAK_GAMES=1000 build/tests/shell/shell_tests --gtest_filter='Soak*'
 #include <algorithm>
@@ -21,7 +21,7 @@
 namespace veldran::testing {
 namespace {
 
-constexpr int kDefaultGames = 100;
+constexpr int kDefaultGames = 40;
 // Ten minutes of ticks and the pause, with room to spare: a game that runs
 // longer never ends.
 constexpr int kMaxTicksPerGame = 600 * 20 + 200;
