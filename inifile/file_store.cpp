@@ -140,6 +140,18 @@ std::string ResolveLink(const std::string& path) {
   return current;
 }
 
+// The name errors give: the file the player knows and, for a link, where it
+// leads, as that is the file (and the folder) at fault. A chain of links that
+// never ends in anything goes by its own name.
+std::string Shown(const std::string& path) {
+  const std::string target = ResolveLink(path);
+  struct stat end {};
+  if (target == path || (::lstat(target.c_str(), &end) == 0 && S_ISLNK(end.st_mode))) {
+    return path;
+  }
+  return path + " (a link to " + target + ")";
+}
+
 // 0 when the file may be replaced, else why not. A file without any write
 // permission counts as read-only even for root, as a read-only file does on the
 // platform the game came from. The system is asked first, so that a read-only
@@ -203,26 +215,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   // keeps that open from waiting on a FIFO and means nothing to a regular file.
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
       return std::nullopt;
     }
-    Fail("cannot read", path, errno);
+    Fail("cannot read", Shown(path), error);
   }
   if (!S_ISREG(status.st_mode)) {
-    FailNotAFile("cannot read", path, status.st_mode);
+    FailNotAFile("cannot read", Shown(path), status.st_mode);
   }
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0) {
-    if (errno == ENOENT) {
+    const int error = errno;
+    if (error == ENOENT) {
       return std::nullopt;
     }
-    Fail("cannot read", path, errno);
+    Fail("cannot read", Shown(path), error);
   }
   if (::fstat(fd.Get(), &status) != 0) {
     Fail("cannot read", path, errno);
   }
   if (!S_ISREG(status.st_mode)) {
-    FailNotAFile("cannot read", path, status.st_mode);
+    FailNotAFile("cannot read", Shown(path), status.st_mode);
   }
   std::string contents;
   char buffer[16384];
@@ -243,42 +257,43 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view contents) {
   const std::string target = ResolveLink(path);
+  const std::string shown = Shown(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) {
-    Fail("cannot write", path, errno);
+    Fail("cannot write", shown, errno);
   }
   // The rename would put a file in the place of a folder's name, a FIFO or a
   // device, and whatever reads from it would lose it: only a file is replaced.
   if (exists && !S_ISREG(old.st_mode)) {
-    FailNotAFile("cannot write", path, old.st_mode);
+    FailNotAFile("cannot write", shown, old.st_mode);
   }
   if (exists) {
     if (const int refusal = WriteRefusal(target, old); refusal != 0) {
-      Fail("cannot write", path, refusal);
+      Fail("cannot write", shown, refusal);
     }
   }
 
-  SiblingFile sibling(target, path);
+  SiblingFile sibling(target, shown);
   const int fd = sibling.Descriptor().Get();
   if (exists) {
     if (::fchmod(fd, old.st_mode & 07777) != 0) {
-      Fail("cannot write", path, errno);
+      Fail("cannot write", shown, errno);
     }
     // Only root may hand the file back to its owner; anyone else keeps it.
     [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
   }
   if (const int error = WriteAll(fd, contents); error != 0) {
-    Fail("cannot write", path, error);
+    Fail("cannot write", shown, error);
   }
   if (::fsync(fd) != 0) {
-    Fail("cannot write", path, errno);
+    Fail("cannot write", shown, errno);
   }
   if (const int error = sibling.Descriptor().Close(); error != 0) {
-    Fail("cannot write", path, error);
+    Fail("cannot write", shown, error);
   }
   if (const int error = sibling.RenameTo(target); error != 0) {
-    Fail("cannot write", path, error);
+    Fail("cannot write", shown, error);
   }
   SyncFolderOf(target);
 }

@@ -117,6 +117,7 @@ struct NotAFileCase {
   std::function<void(const std::string& path)> make;
   const char* kind;
   fs::file_type type;  // what the name still is afterwards
+  const char* linkTo = "";
 };
 void PrintTo(const NotAFileCase& c, std::ostream* out) {
   *out << c.name;
@@ -133,7 +134,9 @@ TEST_P(NotAFileTest, IsRefusedWithoutBlockingAndLeftAsItIs) {
   EXPECT_EXIT(
       {
         ::alarm(5);
-        const std::string wanted = path + ": it is " + c.kind + ", not a regular file";
+        const std::string wanted = path +
+                                   (*c.linkTo ? std::string(" (a link to ") + c.linkTo + ")" : "") +
+                                   ": it is " + c.kind + ", not a regular file";
         const std::string read = ErrorOf([&] { ReadWholeFile(path); });
         const std::string write = ErrorOf([&] { WriteFileAtomically(path, "new\n"); });
         const bool ok = read == "cannot read " + wanted && write == "cannot write " + wanted;
@@ -157,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Through a link, so no device needs making: a read would never end.
         NotAFileCase{"LinkToADevice",
                      [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
-                     "a character device", fs::file_type::character},
+                     "a character device", fs::file_type::character, "/dev/zero"},
         NotAFileCase{"Socket",
                      [](const std::string& p) {
                        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -357,12 +360,19 @@ TEST_F(FileStoreTest, ADanglingLinkGetsItsFileAndALoopIsRefused) {
   EXPECT_TRUE(fs::is_symlink(PathOf("veldran.ini")));
   EXPECT_EQ(ReadWholeFile(PathOf("dotfiles/veldran.ini")), "new\n");
 
+  // Where the link leads is where the write failed.
+  fs::create_symlink("missing/veldran.ini", PathOf("astray.ini"));
+  EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(PathOf("astray.ini"), "x"); }),
+            "cannot write " + PathOf("astray.ini") + " (a link to " +
+                PathOf("missing/veldran.ini") + "): No such file or directory");
+
   fs::create_symlink("loop-b", PathOf("loop-a"));
   fs::create_symlink("loop-a", PathOf("loop-b"));
   const std::string want = PathOf("loop-a") + ": Too many levels of symbolic links";
   EXPECT_EQ(ErrorOf([&] { ReadWholeFile(PathOf("loop-a")); }), "cannot read " + want);
   EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(PathOf("loop-a"), "x"); }), "cannot write " + want);
-  EXPECT_EQ(Names(), (std::set<std::string>{"dotfiles", "veldran.ini", "loop-a", "loop-b"}));
+  EXPECT_EQ(Names(),
+            (std::set<std::string>{"dotfiles", "veldran.ini", "astray.ini", "loop-a", "loop-b"}));
 }
 
 // Only names of exactly the writer's pattern, for this file, and only plain
