@@ -8,10 +8,13 @@
 #include "clock_sources.h"
 #include "main_form.h"
 #include "options.h"
+#include "process_start.h"
 #include "sdl_platform.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
+  veldran::OpenMissingStandardStreams();  // before anything else takes 0, 1 or 2
+  veldran::IgnoreBrokenPipes();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const veldran::CommandLine line = veldran::ParseCommandLine(args);
   veldran::SdlPlatform platform;

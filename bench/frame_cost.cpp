@@ -24,60 +24,22 @@
 #include <string_view>
 #include <utility>
 
+#include "dice.h"
+#include "fake_platform.h"
 #include "main_form.h"
+#include "manual_clock.h"
 #include "sdl_bitmap_io.h"
 #include "ttf_text.h"
 
 namespace veldran {
 namespace {
 
-// --- The driver's stand-ins for the desktop, the clock and chance ----------
-
-class HeadlessPlatform : public ShellPlatform {
+// The in-memory desktop of the tests, minus its copy of each picture: putting
+// a picture on a display is the platform's cost, not counted here.
+class HeadlessPlatform final : public test::FakePlatform {
  public:
-  explicit HeadlessPlatform(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
-
-  InstanceGuard TakeInstanceGuard(std::string_view) override { return {GuardOutcome::Taken, {}}; }
-  void ReleaseInstanceGuard() override {}
-  std::string ProgramDir() override { return assetsDir_; }
-  std::string TileSheetPath() override { return assetsDir_ + kTileSheetName; }
-  std::string SettingsPath() override { return "(no settings file)"; }
-  bool FileExists(const std::string&) override { return true; }
-  Bitmap LoadBitmap(const std::string& path) override { return LoadBmpFile(path); }
-  std::optional<std::string> ReadSettingsText() override { return std::nullopt; }
-  void WriteSettingsText(std::string_view) override {}
-  int RunWindow(GameWindow&) override { return 0; }
-  TextRasterizer& Font() override { return font_; }
   void ShowPicture(const Bitmap&) override {}
-  void ShowMessage(std::string_view text) override {
-    throw std::runtime_error("the window wanted to say: " + std::string(text));
-  }
-
- private:
-  std::string assetsDir_;
-  TtfTextRasterizer font_;
 };
-
-// Time stands still: a text tick then never runs into the ten-minute deadline
-// and draws the same texts every time.
-class StillClock : public Clock {
- public:
-  double Now() const override { return 45'000.0; }
-};
-
-// The same digits on every run.
-class FixedDigits : public RandomSource {
- public:
-  std::uint8_t DrawDigitIndex() override {
-    state_ = state_ * 1'103'515'245u + 12'345u;
-    return static_cast<std::uint8_t>(((state_ >> 16) & 0x7FFF) % 10);
-  }
-
- private:
-  std::uint32_t state_ = 20'020'801;
-};
-
-// ----------------------------------------------------------------------------
 
 enum class Operation { kTextTick, kFullRedraw };
 
@@ -156,9 +118,15 @@ int main(int argc, char** argv) {
     assets += '/';
   }
   try {
-    veldran::HeadlessPlatform platform(assets);
-    veldran::StillClock clock;
-    veldran::FixedDigits digits;
+    // The in-memory desktop of the tests with the real face and tile sheet;
+    // time stands still, so a text tick never runs into the deadline and draws
+    // the same texts every time; the same digits on every run.
+    veldran::TtfTextRasterizer face;
+    veldran::HeadlessPlatform platform;
+    platform.font = &face;
+    platform.tileSheet = veldran::LoadBmpFile(assets + "block.bmp");
+    const veldran::test::ManualClock clock;
+    veldran::test::RepeatableRandom digits(20'020'801);
     veldran::TFrm_Main form(platform, clock, digits);
     form.FormCreate();
     veldran::PlayToMidGame(form);

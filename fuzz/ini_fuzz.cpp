@@ -19,10 +19,15 @@
 #include <vector>
 
 #include "ini_profile.h"
+#include "profile_encoding.h"
 
 namespace {
 
+using veldran::DecodeProfile;
+using veldran::EncodeProfile;
+using veldran::EncodingError;
 using veldran::IniText;
+using veldran::ProfileText;
 
 #define FUZZ_CHECK(condition)                                                            \
   do {                                                                                   \
@@ -264,6 +269,18 @@ struct Op {
   std::string value;
 };
 
+// A file either decodes to a text that encodes back to the very same bytes, or
+// is refused: the game never writes back a file it changed by reading it.
+void CheckEncoding(std::string_view bytes) {
+  try {
+    const ProfileText decoded = DecodeProfile(std::string(bytes));
+    FUZZ_CHECK(EncodeProfile(decoded) == bytes);
+  } catch (const EncodingError&) {
+    FUZZ_CHECK(bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+               bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -275,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t text_size = size - 1 - op_count * kOpSize;
   const std::string_view text = input.substr(0, text_size);
   CheckNumbers(text);
+  CheckEncoding(input);
 
   std::vector<Op> ops;
   for (std::size_t i = 0; i < op_count; ++i) {

@@ -2,12 +2,12 @@
 // unreadable one, and must flush to disk before the rename.
 #include "file_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,8 +16,37 @@ namespace veldran {
 
 namespace {
 
+constexpr int kMaxLinkHops = 40;  // as many as the kernel follows before ELOOP
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+
 [[noreturn]] void Fail(std::string_view what, const std::string& path, int error) {
   throw FileError(std::string(what) + " " + path + ": " + std::strerror(error));
+}
+
+// A player who finds a pipe or a folder where the settings should be needs to
+// hear what the game found there, not an errno that fits none of it.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "a folder";
+  }
+  if (S_ISFIFO(mode)) {
+    return "a named pipe (FIFO)";
+  }
+  if (S_ISCHR(mode)) {
+    return "a character device";
+  }
+  if (S_ISBLK(mode)) {
+    return "a block device";
+  }
+  if (S_ISSOCK(mode)) {
+    return "a socket";
+  }
+  return "something other than a file";
+}
+
+[[noreturn]] void FailNotAFile(std::string_view what, const std::string& path, mode_t mode) {
+  throw FileError(std::string(what) + " " + path + ": it is " + KindOf(mode) +
+                  ", not a regular file");
 }
 
 class FileDescriptor {
@@ -49,7 +78,8 @@ class SiblingFile {
   SiblingFile(const std::string& target, const std::string& reported_name) {
     constexpr int kAttempts = 100;  // names left behind by earlier crashes are skipped
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      name_ = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      name_ = target + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "-" +
+              std::to_string(attempt);
       // 0666 under the umask: the mode a plainly created file would get.
       const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
@@ -87,21 +117,50 @@ class SiblingFile {
 };
 
 // Replacing a symbolic link would cut it off from the file it points to; the
-// file behind it is replaced instead.
+// file behind it is replaced instead, and created there when the link dangles,
+// as any program writing through the link would. A loop comes back as a link,
+// which the caller's stat then reports.
 std::string ResolveLink(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-    return path;
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      return current;
+    }
+    std::string target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
+    const auto length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+      return current;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    const std::filesystem::path next(target);
+    current = next.is_absolute() ? target
+                                 : (std::filesystem::path(current).parent_path() / next).string();
   }
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                             &std::free);
-  return resolved ? std::string(resolved.get()) : path;
+  return current;
 }
 
-// A file without any write permission counts as read-only even for root, as a
-// read-only file does on the platform the game came from.
-bool IsWritable(const std::string& path, const struct stat& status) {
-  return (status.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+// The name errors give: the file the player knows and, for a link, where it
+// leads, as that is the file (and the folder) at fault. A chain of links that
+// never ends in anything goes by its own name.
+std::string Shown(const std::string& path) {
+  const std::string target = ResolveLink(path);
+  struct stat end {};
+  if (target == path || (::lstat(target.c_str(), &end) == 0 && S_ISLNK(end.st_mode))) {
+    return path;
+  }
+  return path + " (a link to " + target + ")";
+}
+
+// 0 when the file may be replaced, else why not. A file without any write
+// permission counts as read-only even for root, as a read-only file does on the
+// platform the game came from. The system is asked first, so that a read-only
+// file system is named as the cause rather than the file's own permissions.
+int WriteRefusal(const std::string& path, const struct stat& status) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return errno;
+  }
+  return (status.st_mode & 0222) != 0 ? 0 : EACCES;
 }
 
 int WriteAll(int fd, std::string_view contents) {
@@ -132,15 +191,52 @@ void SyncFolderOf(const std::string& path) {
   }
 }
 
+// `name` is `base` followed by the infix, digits, a dash and digits: exactly
+// what SiblingFile makes, so no file of anyone else's naming ever matches.
+bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
+  if (!name.starts_with(base) || !name.substr(base.size()).starts_with(kTemporaryInfix)) {
+    return false;
+  }
+  name.remove_prefix(base.size() + kTemporaryInfix.size());
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const auto dash = name.find('-');
+  return dash != std::string_view::npos && digits(name.substr(0, dash)) &&
+         digits(name.substr(dash + 1));
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
+  // A FIFO would block the open until some writer came, and a device may never
+  // end: only a regular file is opened at all. The kind is checked again on
+  // the open descriptor, in case the name was swapped in between; O_NONBLOCK
+  // keeps that open from waiting on a FIFO and means nothing to a regular file.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
       return std::nullopt;
     }
+    Fail("cannot read", Shown(path), error);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    FailNotAFile("cannot read", Shown(path), status.st_mode);
+  }
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    const int error = errno;
+    if (error == ENOENT) {
+      return std::nullopt;
+    }
+    Fail("cannot read", Shown(path), error);
+  }
+  if (::fstat(fd.Get(), &status) != 0) {
     Fail("cannot read", path, errno);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    FailNotAFile("cannot read", Shown(path), status.st_mode);
   }
   std::string contents;
   char buffer[16384];
@@ -161,40 +257,78 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view contents) {
   const std::string target = ResolveLink(path);
+  const std::string shown = Shown(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) {
-    Fail("cannot write", path, errno);
+    Fail("cannot write", shown, errno);
   }
+  // The rename would put a file in the place of a folder's name, a FIFO or a
+  // device, and whatever reads from it would lose it: only a file is replaced.
   if (exists && !S_ISREG(old.st_mode)) {
-    Fail("cannot write", path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    FailNotAFile("cannot write", shown, old.st_mode);
   }
-  if (exists && !IsWritable(target, old)) {
-    Fail("cannot write", path, EACCES);
+  if (exists) {
+    if (const int refusal = WriteRefusal(target, old); refusal != 0) {
+      Fail("cannot write", shown, refusal);
+    }
   }
 
-  SiblingFile sibling(target, path);
+  SiblingFile sibling(target, shown);
   const int fd = sibling.Descriptor().Get();
   if (exists) {
     if (::fchmod(fd, old.st_mode & 07777) != 0) {
-      Fail("cannot write", path, errno);
+      Fail("cannot write", shown, errno);
     }
     // Only root may hand the file back to its owner; anyone else keeps it.
     [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
   }
   if (const int error = WriteAll(fd, contents); error != 0) {
-    Fail("cannot write", path, error);
+    Fail("cannot write", shown, error);
   }
   if (::fsync(fd) != 0) {
-    Fail("cannot write", path, errno);
+    Fail("cannot write", shown, errno);
   }
   if (const int error = sibling.Descriptor().Close(); error != 0) {
-    Fail("cannot write", path, error);
+    Fail("cannot write", shown, error);
   }
   if (const int error = sibling.RenameTo(target); error != 0) {
-    Fail("cannot write", path, error);
+    Fail("cannot write", shown, error);
   }
   SyncFolderOf(target);
+}
+
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& path) {
+  const std::filesystem::path target(ResolveLink(path));
+  const std::string base = target.filename().string();
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  std::vector<std::string> removed;
+  const auto close_dir = [](DIR* d) { ::closedir(d); };
+  const std::unique_ptr<DIR, decltype(close_dir)> dir(::opendir(folder.c_str()), close_dir);
+  if (!dir) {
+    return removed;
+  }
+  const uid_t self = ::geteuid();
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryNameOf(name, base)) {
+      continue;
+    }
+    // Only what this user's writes leave: a plain file of theirs, never a link
+    // or a folder someone gave the same name.
+    struct stat status {};
+    if (::fstatat(::dirfd(dir.get()), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != self) {
+      continue;
+    }
+    if (::unlinkat(::dirfd(dir.get()), name.c_str(), 0) == 0) {
+      removed.push_back((folder / name).string());
+    }
+  }
+  return removed;
 }
 
 }  // namespace veldran

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "close_signals.h"
 #include "sdl_keys.h"
 
 namespace veldran {
@@ -12,11 +13,10 @@ namespace {
 
 constexpr Uint64 kTickMs = 50;
 
-// False once the window has closed.
+// False once the window is asked to close.
 bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      window.Close();
       return false;
     case SDL_KEYDOWN: {
       const std::uint16_t key = VirtualKeyFromSdl(event.key.keysym);
@@ -47,7 +47,7 @@ bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) 
 // The loop sleeps in the event wait until the next tick is due; a tick that
 // falls due while the loop is busy merges into the next one instead of being
 // made up later.
-void RunEventLoop(SdlWindow& sdlWindow, GameWindow& window) {
+CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window) {
   Uint64 due = SDL_GetTicks64() + kTickMs;
   for (;;) {
     const Uint64 now = SDL_GetTicks64();
@@ -56,7 +56,7 @@ void RunEventLoop(SdlWindow& sdlWindow, GameWindow& window) {
     if (SDL_WaitEventTimeout(&event, timeout) != 0) {
       do {
         if (!Dispatch(sdlWindow, window, event)) {
-          return;
+          return CloseSignals::Received() ? CloseRequest::BySignal : CloseRequest::ByPlayer;
         }
       } while (SDL_PollEvent(&event) != 0);
     }

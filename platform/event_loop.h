@@ -6,7 +6,13 @@
 
 namespace veldran {
 
-// Runs until the player closes the window; the window's Close has run then.
-void RunEventLoop(SdlWindow& sdlWindow, GameWindow& window);
+enum class CloseRequest {
+  ByPlayer,  // the window's close button, or the window manager
+  BySignal,  // see CloseSignals: nobody may be at the screen
+};
+
+// Runs until the window is asked to close, and says who asked. The window's
+// Close has not run yet: the caller runs it, knowing how to report.
+CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window);
 
 }  // namespace veldran

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 
+#include "close_signals.h"
 #include "event_loop.h"
 #include "file_store.h"
 #include "main_form.h"
@@ -16,6 +19,51 @@
 #include "ttf_text.h"
 
 namespace veldran {
+namespace {
+
+// The window whose settings an exit() would lose: set from the moment the
+// window has read its settings until its own close begins.
+struct OpenWindow {
+  SdlPlatform* platform = nullptr;
+  GameWindow* window = nullptr;
+};
+OpenWindow g_open;
+
+// When the X server goes away, Xlib's handler for the broken connection ends
+// the process with exit(), from inside whichever SDL call was talking to the
+// server; neither offers a way back to the event loop. So the settings are
+// saved on the way out, from atexit. That is safe for the game: there is one
+// thread; the close reads only the window's own fields, which every handler
+// has left whole by the time it talks to the display (the event wait, or the
+// hand-over of a finished picture); and it writes only files. It must not
+// touch the display again: failures go to standard error only. The exit
+// status stays Xlib's, 1.
+void SaveOnUnexpectedExit() {
+  const OpenWindow open = std::exchange(g_open, OpenWindow{});
+  if (open.window == nullptr) {
+    return;
+  }
+  open.platform->StopBoxes();
+  std::fprintf(stderr, "%s: the window has gone; saving the settings before the game ends\n",
+               kAppTitle.data());
+  open.window->Close();
+}
+
+// Armed for the window's lifetime in RunWindow; disarmed before its own close.
+class SaveOnExit {
+ public:
+  SaveOnExit(SdlPlatform& platform, GameWindow& window) {
+    static const bool registered = std::atexit(SaveOnUnexpectedExit) == 0;
+    if (registered) {
+      g_open = {&platform, &window};
+    }
+  }
+  ~SaveOnExit() { g_open = {}; }
+  SaveOnExit(const SaveOnExit&) = delete;
+  SaveOnExit& operator=(const SaveOnExit&) = delete;
+};
+
+}  // namespace
 
 SdlPlatform::SdlPlatform() = default;
 
@@ -87,6 +135,14 @@ void SdlPlatform::WriteSettingsText(std::string_view text) {
   WriteFileAtomically(path, text);
 }
 
+void SdlPlatform::ClearUnfinishedSaves() {
+  const std::string path = SettingsPath();
+  if (path.empty()) {
+    return;  // no settings place at all: nothing of ours to clear
+  }
+  RemoveLeftoverTemporaryFiles(path);
+}
+
 TextRasterizer& SdlPlatform::Font() {
   return *font_;
 }
@@ -102,28 +158,49 @@ void SdlPlatform::ShowPicture(const Bitmap& picture) {
 void SdlPlatform::ShowMessage(std::string_view text) {
   const std::string message(text);
   std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
+  if (!boxes_) {
+    return;
+  }
   SDL_Window* owner = window_ && window_->Shown() ? window_->Handle() : nullptr;
   SDL_ShowSimpleMessageBox(0, kAppTitle.data(), message.c_str(), owner);
 }
 
+void SdlPlatform::StopBoxes() {
+  boxes_ = false;
+}
+
+// A close asked for by a signal (a logout, a service manager, a closed
+// terminal) may have nobody at the screen: a failed save is reported on
+// standard error only, and the process ends all the same. Whoever asked, a
+// failed save is the exit status's business.
 int SdlPlatform::RunWindow(GameWindow& window) {
+  bool saved = false;
   try {
     if (!video_ && !OpenDisplay()) {
       return kExitRefused;
     }
+    const CloseSignals signals;  // SDL's handlers are in place now
     const WindowPlace place = PlaceWindow();
     font_ = std::make_unique<TtfTextRasterizer>();
     window_.emplace(place.scale, place.display);
     window.Create();
-    window_->Show();
-    window_->ShowPicture(window.Picture());
-    RunEventLoop(*window_, window);
+    CloseRequest request = CloseRequest::ByPlayer;
+    {
+      const SaveOnExit guard(*this, window);
+      window_->Show();
+      window_->ShowPicture(window.Picture());
+      request = RunEventLoop(*window_, window);
+    }
+    if (request == CloseRequest::BySignal) {
+      StopBoxes();
+    }
+    saved = window.Close();
   } catch (const std::exception& e) {
     window_.reset();  // a box must not belong to a window that was never shown
     ShowMessage(e.what());
     return kExitRefused;
   }
-  return kExitOk;
+  return saved ? kExitOk : kExitNotSaved;
 }
 
 }  // namespace veldran

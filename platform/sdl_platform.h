@@ -40,12 +40,17 @@ class SdlPlatform final : public ShellPlatform {
   Bitmap LoadBitmap(const std::string& path) override;
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
+  void ClearUnfinishedSaves() override;
 
   TextRasterizer& Font() override;
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override;
 
   int RunWindow(GameWindow& window) override;
+
+  // From now on messages go to standard error only: nobody may be at the
+  // screen, or there is no screen left.
+  void StopBoxes();
 
  private:
   struct WindowPlace {
@@ -59,6 +64,7 @@ class SdlPlatform final : public ShellPlatform {
 
   std::optional<ScaleRequest> scaleRequest_;
   std::optional<FileLocations> locations_;
+  bool boxes_ = true;
   std::optional<InstanceLock> guard_;
   std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
   std::optional<SdlWindow> window_;

@@ -27,7 +27,8 @@ class GameWindow {
   // The game lost the keyboard to another program.
   virtual void FocusLost() = 0;
   // Writes the settings; always returns, so the window can always close.
-  virtual void Close() = 0;
+  // False when they could not be saved (it has been reported then).
+  virtual bool Close() = 0;
 };
 
 }  // namespace veldran

@@ -141,15 +141,19 @@ void TFrm_Main::EndGameCountdown() {
     return;
   }
   SubState = 0;
+  RecordHighScore();
+  PzlField.Create(kBoardCols, kBoardRows);
+  FMode = TScreenMode::smTitle;
+  RefleshImage();
+}
+
+void TFrm_Main::RecordHighScore() {
   const int mode = FMode == TScreenMode::smEndless ? 0 : 1;
   std::int32_t& best = mode == 0 ? HighScore : HighScore2;
   if (PzlField.FScore > best) {
     best = PzlField.FScore;
     HighScoreKnown[mode] = true;
   }
-  PzlField.Create(kBoardCols, kBoardRows);
-  FMode = TScreenMode::smTitle;
-  RefleshImage();
 }
 
 }  // namespace veldran

@@ -55,9 +55,10 @@ class TFrm_Main final : public GameWindow {
   void Btn_RightClick();
   void Btn_DownClick();
   void Btn_Down2Click();
-  // Writes the settings file; reports a failed write and returns all the same,
-  // so the window can always close.
-  void FormClose();
+  // Records the score of a finished game still on show, then writes the
+  // settings file; reports a failed write and returns all the same, so the
+  // window can always close. False when the settings could not be saved.
+  bool FormClose();
   // The key comes by reference, as the design's key handler takes it; the
   // handler leaves it unchanged.
   void FormKeyDown(std::uint16_t& Key);
@@ -71,7 +72,7 @@ class TFrm_Main final : public GameWindow {
   void KeyPressed(std::uint16_t key) override { FormKeyDown(key); }
   void KeyReleased() override { FormKeyUp(); }
   void FocusLost() override { AppDeactivate(); }
-  void Close() override { FormClose(); }
+  bool Close() override { return FormClose(); }
 
   TScreenMode FMode = TScreenMode::smTitle;
 
@@ -125,6 +126,8 @@ class TFrm_Main final : public GameWindow {
   static void ClearScreen(Canvas& c, int fromX = 0);
   void DrawPlayHeading(Canvas& c);
   void EndGameCountdown();
+  // A strictly greater score of the mode played becomes its high score.
+  void RecordHighScore();
   void AutoRepeat();
   void CaptureKey(std::uint16_t key);
   void HandOver();

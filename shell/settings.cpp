@@ -5,6 +5,7 @@
 #include "file_store.h"  // FileError
 #include "ini_profile.h"
 #include "main_form.h"
+#include "profile_encoding.h"
 
 namespace veldran {
 namespace {
@@ -44,18 +45,24 @@ std::string Printable(const std::string& value) {
 
 }  // namespace
 
+// A file in UTF-16 is edited as UTF-8 and written back in UTF-16; one that
+// claims an encoding it does not hold is not read, and so never written.
 void TFrm_Main::ReadSettings() {
   const std::string path = platform_.SettingsPath();
-  std::optional<std::string> text;
+  constexpr const char* kLeftAlone =
+      "\nThe game starts with its default keys and high scores and will leave this file as it "
+      "is.";
+  ProfileText profile;
   try {
-    text = platform_.ReadSettingsText();
+    profile = DecodeProfile(platform_.ReadSettingsText().value_or(""));
   } catch (const FileError& e) {
     SettingsReadable = false;
-    platform_.ShowMessage(std::string(e.what()) +
-                          "\nThe game starts with its default keys and high scores and will "
-                          "leave this file as it is.");
+    platform_.ShowMessage(e.what() + std::string(kLeftAlone));
+  } catch (const EncodingError& e) {
+    SettingsReadable = false;
+    platform_.ShowMessage(path + ": " + e.what() + "." + kLeftAlone);
   }
-  const IniText ini(text.value_or(""));
+  const IniText ini(std::move(profile.text));
 
   const struct {
     const char* name;
@@ -88,12 +95,18 @@ void TFrm_Main::ReadSettings() {
   }
 }
 
-void TFrm_Main::FormClose() {
+bool TFrm_Main::FormClose() {
+  // A finished game still on show has its score; a close during the pause
+  // must not lose it.
+  if (IsPlayMode(FMode) && PzlField.FGameOver) {
+    RecordHighScore();
+  }
   if (!SettingsReadable) {
-    return;
+    return true;
   }
   try {
-    IniText ini(platform_.ReadSettingsText().value_or(""));
+    ProfileText profile = DecodeProfile(platform_.ReadSettingsText().value_or(""));
+    IniText ini(std::move(profile.text));
     if (HighScoreKnown[0]) {
       ini.Write(kGameSection, "HighScore", std::to_string(HighScore));
     }
@@ -103,11 +116,17 @@ void TFrm_Main::FormClose() {
     for (const KeyEntry& entry : kKeyEntries) {
       ini.Write(kKeySection, entry.name, std::to_string(this->*entry.key));
     }
-    platform_.WriteSettingsText(ini.Text());
+    profile.text = ini.Text();
+    platform_.WriteSettingsText(EncodeProfile(profile));
+    return true;
   } catch (const FileError& e) {
     platform_.ShowMessage(std::string(e.what()) +
                           "\nYour high scores and keys of this session could not be saved.");
+  } catch (const EncodingError& e) {
+    platform_.ShowMessage(platform_.SettingsPath() + ": " + e.what() +
+                          ".\nYour high scores and keys of this session could not be saved.");
   }
+  return false;
 }
 
 }  // namespace veldran

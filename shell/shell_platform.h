@@ -49,6 +49,10 @@ class ShellPlatform {
   // the old file as it was.
   virtual std::optional<std::string> ReadSettingsText() = 0;
   virtual void WriteSettingsText(std::string_view text) = 0;
+  // Removes the temporary files that settings writes cut short by a crash or a
+  // kill left beside the settings file. Asked only while this copy holds the
+  // guard, so no other copy can be in the middle of a write.
+  virtual void ClearUnfinishedSaves() = 0;
 
   // The game's fixed-pitch face.
   virtual TextRasterizer& Font() = 0;

@@ -7,6 +7,7 @@ namespace veldran {
 
 // The guard is tested before the tile sheet, so a second copy always says that
 // a copy is running; the guard is given back only after the window is done.
+// Leftovers of interrupted saves are this copy's own once it holds the guard.
 int RunStartup(ShellPlatform& platform, GameWindow& window) {
   int status = kExitRefused;
   const InstanceGuard guard = platform.TakeInstanceGuard(kInstanceGuardName);
@@ -14,10 +15,13 @@ int RunStartup(ShellPlatform& platform, GameWindow& window) {
     platform.ShowMessage(kAlreadyRunningMessage);
   } else if (guard.outcome == GuardOutcome::Failed) {
     platform.ShowMessage("The game cannot make sure that only one copy runs:\n" + guard.error);
-  } else if (!platform.FileExists(platform.TileSheetPath())) {
-    platform.ShowMessage(kTileSheetMissingMessage);
   } else {
-    status = platform.RunWindow(window);
+    platform.ClearUnfinishedSaves();
+    if (!platform.FileExists(platform.TileSheetPath())) {
+      platform.ShowMessage(kTileSheetMissingMessage);
+    } else {
+      status = platform.RunWindow(window);
+    }
   }
   platform.ReleaseInstanceGuard();
   return status;

@@ -13,6 +13,8 @@ inline constexpr const char* kTileSheetMissingMessage = "block.bmpが見つか�
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;
+// The window closed, but its settings could not be saved.
+inline constexpr int kExitNotSaved = 1;
 
 int RunStartup(ShellPlatform& platform, GameWindow& window);
 

@@ -173,7 +173,7 @@ TEST_F(SettingsTest, FirstRunUsesDefaultsAndTheCloseCreatesTheFile) {
   EXPECT_EQ(StoredIn(form), kDefaults);
   EXPECT_TRUE(platform.messages.empty());
 
-  form.FormClose();
+  EXPECT_TRUE(form.FormClose());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.settingsWrites, 1);
   const std::string text = SettingsText();
@@ -404,22 +404,50 @@ TEST_F(SettingsTest, ChangedValuesReplaceOnlyTheirOwnLines) {
   EXPECT_EQ(SettingsText(), expected);
 }
 
-TEST_F(SettingsTest, ClosingBeforeTheCountdownEndsKeepsTheHighScores) {
-  for (const bool over : {false, true}) {
-    SCOPED_TRACE(over ? "game over, countdown running" : "game running");
-    WriteSettings(FullFile());
-    Create();
-    StartGame(false);
-    Tick(11);
-    form.PzlField.FScore = 5000;
-    if (over) {
-      form.PzlField.FGameOver = true;
-      Tick(29);
-    }
-    form.FormClose();
-    EXPECT_EQ(SettingsText(), FullFile());
-  }
+// A game still running does not count; a finished one counts from the moment
+// it is over, even when the window closes before the pause on its last
+// picture has run out: by the same rule as at the end of the pause.
+struct CloseInGameCase {
+  const char* name;
+  bool tenMinutes;
+  std::int32_t score;
+  int ticksAfterTheEnd;  // -1: the game is still running
+  const char* highScoreAfter;
+  const char* highScore2After;
+};
+void PrintTo(const CloseInGameCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class CloseInGameTest : public SettingsTest,
+                        public ::testing::WithParamInterface<CloseInGameCase> {};
+
+TEST_P(CloseInGameTest, CountsTheScoreOnlyOfAFinishedGame) {
+  const CloseInGameCase& c = GetParam();
+  WriteSettings(FullFile());
+  Create();
+  StartGame(c.tenMinutes);
+  Tick(11);
+  form.PzlField.FScore = c.score;
+  if (c.ticksAfterTheEnd >= 0) {
+    form.PzlField.FGameOver = true;
+    Tick(c.ticksAfterTheEnd);
+    ASSERT_TRUE(IsPlayMode(form.FMode)) << "the pause is over";
+  }
+  EXPECT_TRUE(form.FormClose());
+  EXPECT_EQ(SettingsText(), FullFile(c.highScoreAfter, c.highScore2After));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CloseInGameTest,
+    ::testing::Values(CloseInGameCase{"EndlessRunning", false, 5000, -1, "120", "60"},
+                      CloseInGameCase{"TenMinutesRunning", true, 5000, -1, "120", "60"},
+                      CloseInGameCase{"EndlessJustOver", false, 5000, 0, "5000", "60"},
+                      CloseInGameCase{"EndlessInThePause", false, 121, 29, "121", "60"},
+                      CloseInGameCase{"TenMinutesInThePause", true, 61, 15, "120", "61"},
+                      CloseInGameCase{"EqualScoreInThePause", false, 120, 15, "120", "60"},
+                      CloseInGameCase{"LowerScoreInThePause", true, 59, 15, "120", "60"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Damaged and odd files: nothing breaks, the values are the defaults wherever
 // the file gives none, no line the close does not own is lost, and the next
@@ -541,7 +569,7 @@ TEST_P(CloseFailureTest, IsReportedOnceAndTheCloseCompletes) {
     platform.writeError = "Read-only file system";
   }
 
-  form.FormClose();
+  EXPECT_FALSE(form.FormClose());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_TRUE(Contains(platform.messages[0], SettingsPath())) << platform.messages[0];
   EXPECT_EQ(platform.settingsWrites, 0);
@@ -554,6 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, CloseFailureTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be read is not overwritten: this run never saw what it holds.
+// Leaving it alone is what the player was told, so the close counts as done.
 TEST_F(SettingsTest, UnreadableFileIsReportedAndNeverWritten) {
   platform.readError = "Is a directory";
   Create();
@@ -563,11 +592,85 @@ TEST_F(SettingsTest, UnreadableFileIsReportedAndNeverWritten) {
 
   FinishGame(false, 500);
   platform.readError.clear();  // readable by the close: still not to be touched
-  form.FormClose();
+  EXPECT_TRUE(form.FormClose());
   EXPECT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.settingsWrites, 0);
   EXPECT_EQ(platform.settings, std::nullopt);
 }
+
+// ---------------------------------------------------------------------------
+// Encodings.
+
+// UTF-16 bytes with the mark, unit by unit.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    out += static_cast<char>(bigEndian ? unit >> 8 : unit & 0xFF);
+    out += static_cast<char>(bigEndian ? unit & 0xFF : unit >> 8);
+  }
+  return out;
+}
+
+// A file saved as "Unicode" by a Windows editor is read, and written back in
+// the same encoding throughout: never with single-byte lines added to it.
+TEST_F(SettingsTest, Utf16FileIsReadAndWrittenBackInUtf16) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    WriteSettings(
+        Utf16(u"; ハイスコア\r\n[Game]\r\nHighScore=120\r\n[KeyN]\r\nLeft=37\r\n", bigEndian));
+    Create();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(StoredIn(form), (Stored{120, 50, {37, 83, 68, 74, 87}}));
+
+    FinishGame(false, 500);
+    EXPECT_TRUE(form.FormClose());
+    EXPECT_EQ(SettingsText(),
+              Utf16(u"; ハイスコア\r\n[Game]\r\nHighScore=500\r\nHighScore2=50\r\n[KeyN]\r\n"
+                    u"Left=37\r\nDown=83\r\nRight=68\r\nRotate=74\r\nDown2=87\r\n",
+                    bigEndian));
+    EXPECT_EQ(NextRunReads(), (Stored{500, 50, {37, 83, 68, 74, 87}}));
+    form.HighScore = 0;  // the next round starts from its own file
+  }
+}
+
+// A file that says it is UTF-16 (or UTF-32) and is not readable as such is
+// left byte for byte, and the player is told why.
+struct BadEncodingCase {
+  const char* name;
+  std::string bytes;
+  const char* reason;
+};
+void PrintTo(const BadEncodingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BadEncodingTest : public SettingsTest,
+                        public ::testing::WithParamInterface<BadEncodingCase> {};
+
+TEST_P(BadEncodingTest, IsReportedAndLeftAsItIs) {
+  const BadEncodingCase& c = GetParam();
+  WriteSettings(c.bytes);
+  Create();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_TRUE(Contains(platform.messages[0], SettingsPath() + ": it is marked as " + c.reason))
+      << platform.messages[0];
+  EXPECT_TRUE(Contains(platform.messages[0], "leave this file as it is")) << platform.messages[0];
+  EXPECT_EQ(StoredIn(form), kDefaults);
+  FinishGame(true, 500);
+  EXPECT_TRUE(form.FormClose());
+  EXPECT_EQ(SettingsText(), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadEncodingTest,
+    ::testing::Values(BadEncodingCase{"OddLength",
+                                      Utf16(u"[Game]\r\nHighScore=7\r\n", false) + "\n",
+                                      "UTF-16 text but has an odd number of bytes"},
+                      BadEncodingCase{"LoneSurrogate",
+                                      Utf16(u"[Game]\r\n\xD800HighScore=7\r\n", true),
+                                      "UTF-16 text but holds a lone surrogate (D800)"},
+                      BadEncodingCase{"Utf32", "\xFF\xFE\0\0[\0\0\0"s, "UTF-32 text"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veldran::test

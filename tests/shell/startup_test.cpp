@@ -1,5 +1,6 @@
-// The start-up routine: the single-instance guard first, then the tile sheet,
-// then the window; the guard is given back last on every path.
+// The start-up routine: the single-instance guard first, then the leftovers of
+// interrupted saves, the tile sheet and the window; the guard is given back
+// last on every path.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -32,6 +33,7 @@ class RecordingPlatform : public FakePlatform {
     return windowStatus;
   }
   void ReleaseInstanceGuard() override { calls.push_back("release guard"); }
+  void ClearUnfinishedSaves() override { calls.push_back("clear unfinished saves"); }
 
   InstanceGuard guard{GuardOutcome::Taken, {}};
   bool tileSheetPresent = true;
@@ -40,6 +42,7 @@ class RecordingPlatform : public FakePlatform {
 };
 
 const std::string kTake = "take guard VDRNLCK";
+const std::string kClear = "clear unfinished saves";
 const std::string kLookForTileSheet = "exists /opt/veldran/block.bmp";
 const std::string kRunning = "message VELDRANは既に起動されているように思います";
 const std::string kMissing = "message block.bmpが見つかりません";
@@ -92,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                     kFree,
                     true,
                     kExitOk,
-                    {kTake, kLookForTileSheet, "window", kRelease},
+                    {kTake, kClear, kLookForTileSheet, "window", kRelease},
                     false},
         StartupCase{"WindowStatusIsTheExitStatus",
                     kFree,
                     true,
                     kExitRefused,
-                    {kTake, kLookForTileSheet, "window", kRelease},
+                    {kTake, kClear, kLookForTileSheet, "window", kRelease},
                     false},
+        // A copy without the guard touches no file: another copy may be saving.
         StartupCase{
             "AnotherCopyRunning", kOtherCopy, true, kExitOk, {kTake, kRunning, kRelease}, true},
         // A lock that cannot be asked for is not another copy: its reason is shown.
@@ -108,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kFree,
                     false,
                     kExitOk,
-                    {kTake, kLookForTileSheet, kMissing, kRelease},
+                    {kTake, kClear, kLookForTileSheet, kMissing, kRelease},
                     true},
         // The guard is asked first, so the running copy is what is reported.
         StartupCase{"AnotherCopyRunningAndTileSheetMissing",

@@ -30,6 +30,7 @@ class FakePlatform : public ShellPlatform {
   // Replaces `settings`, or, when writeError is set, throws FileError naming
   // the file and leaves `settings` as it was, as the real store does.
   void WriteSettingsText(std::string_view text) override;
+  void ClearUnfinishedSaves() override { ++clearedSaves; }
   TextRasterizer& Font() override { return *font; }
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
@@ -45,6 +46,7 @@ class FakePlatform : public ShellPlatform {
   std::string writeError;
   int settingsReads = 0;
   int settingsWrites = 0;  // successful ones
+  int clearedSaves = 0;
 
   Bitmap tileSheet = MakeTileSheet();
   std::string tileSheetError;
