@@ -55,6 +55,7 @@ class Game:
         self.desktop = desktop
         self.stderr_path = os.path.join(desktop.tmp, "stderr-%d.txt" % len(desktop.games))
         self.window = None
+        self.origin = (0, 0)  # scale 1: the top-left corner
         command = namespace_prefix() + [os.path.join(desktop.game_dir, "veldran")]
         if close_streams:
             # The shell's `<&- >&- 2>&-`: the game finds 0, 1 and 2 closed.
