@@ -1,12 +1,12 @@
 #include "sdl_platform.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 
 #include "clock_sources.h"
 #include "main_form.h"
+#include "regular_file.h"
 #include "sdl_bitmap_io.h"
 #include "sdl_keys.h"
 #include "sdl_wrap.h"
@@ -81,9 +81,14 @@ void SdlPlatform::ReleaseInstanceGuard() {
   guard_.reset();
 }
 
+// The box keeps its short text; the path and what is wrong with it go to
+// standard error, for a folder or a broken link is not plainly "missing".
 bool SdlPlatform::FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  const std::string why = WhyNoFile(path);
+  if (!why.empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", kAppTitle.data(), path.c_str(), why.c_str());
+  }
+  return why.empty();
 }
 
 int SdlPlatform::RunMainWindow() {
