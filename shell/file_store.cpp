@@ -98,10 +98,16 @@ std::string ResolveLink(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-// A file without any write permission counts as read-only even for root, as a
-// read-only file does on the platform the game came from.
-bool IsWritable(const std::string& path, const struct stat& status) {
-  return (status.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+// Why the file cannot be replaced, as an errno value; 0 when it can. The
+// system's own answer comes first, so a read-only mount says so rather than
+// pass for a permission problem. A file without any write permission counts as
+// read-only even for root, as a read-only file does on the platform the game
+// came from.
+int WriteRefusal(const std::string& path, const struct stat& status) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return errno;
+  }
+  return (status.st_mode & 0222) == 0 ? EACCES : 0;
 }
 
 int WriteAll(int fd, std::string_view contents) {
@@ -169,8 +175,8 @@ void WriteFileAtomically(const std::string& path, std::string_view contents) {
   if (exists && !S_ISREG(old.st_mode)) {
     Fail("cannot write", path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   }
-  if (exists && !IsWritable(target, old)) {
-    Fail("cannot write", path, EACCES);
+  if (const int refusal = exists ? WriteRefusal(target, old) : 0; refusal != 0) {
+    Fail("cannot write", path, refusal);
   }
 
   SiblingFile sibling(target, path);
