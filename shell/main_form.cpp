@@ -23,14 +23,9 @@ void TFrm_Main::LoadTileSheet() {
   const std::string path = AppDir + kTileSheetName;
   try {
     TileSheet = platform_.LoadBitmap(path);
+    CheckTileSheet(*TileSheet, path);
   } catch (const std::exception& e) {
     throw StartupError(e.what());
-  }
-  if (TileSheet->Width() < kMinTiles * kTileSize || TileSheet->Height() < kTileSize) {
-    throw StartupError(path + ":\nthe tile sheet is " + std::to_string(TileSheet->Width()) + " x " +
-                       std::to_string(TileSheet->Height()) + " pixels; it needs at least " +
-                       std::to_string(kMinTiles) + " tiles of 16 x 16 in one row (" +
-                       std::to_string(kMinTiles * kTileSize) + " x 16)");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "pzl_field.h"
 #include "shell_platform.h"
 #include "shell_state.h"
+#include "tile_sheet.h"
 
 namespace veldran {
 
@@ -21,8 +22,6 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 inline constexpr int kBoardCols = 7;
 inline constexpr int kBoardRows = 17;
-inline constexpr int kTileSize = 16;
-inline constexpr int kMinTiles = 8;
 inline constexpr int kGameOverTicks = 30;
 inline constexpr const char* kTileSheetName = "block.bmp";
 inline constexpr const char* kSettingsName = "veldran.ini";
