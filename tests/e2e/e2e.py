@@ -106,8 +106,9 @@ class Desktop:
         out = subprocess.run(["xdotool", *words], env=self.env, capture_output=True, text=True)
         return out.stdout.strip()
 
-    def start_game(self, cwd=None):
-        game = Game(self, cwd or self.tmp)
+    def start_game(self, cwd=None, prefix=(), env=None):
+        """`prefix` runs before the game's path, e.g. ["unshare", "-n"]."""
+        game = Game(self, cwd or self.tmp, prefix, env)
         self.games.append(game)
         return game
 
@@ -149,21 +150,25 @@ class Desktop:
 class Game:
     """One running copy of the game."""
 
-    def __init__(self, desktop, cwd):
+    def __init__(self, desktop, cwd, prefix=(), env=None):
         self.desktop = desktop
         self.stderr_path = os.path.join(desktop.tmp, "stderr-%d.txt" % len(desktop.games))
         self.stderr = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen([os.path.join(desktop.game_dir, "veldran")], cwd=cwd,
-                                     env=desktop.env, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([*prefix, os.path.join(desktop.game_dir, "veldran")],
+                                     cwd=cwd, env=env or desktop.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.window = None
 
+    def find_window(self):
+        """This copy's game window once it is shown, else None."""
+        # --all: without it xdotool takes a window meeting any one condition,
+        # such as another copy's window of the same name.
+        ids = self.desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                   str(self.proc.pid), "--name", "^VELDRAN$").split()
+        return ids[0] if ids else None
+
     def wait_window(self):
-        def find():
-            ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid),
-                                       "--name", "^VELDRAN$").split()
-            return ids[0] if ids else None
-        self.window = wait_until("the game window", find, timeout=20)
+        self.window = wait_until("the game window", self.find_window, timeout=20)
         geometry = self.desktop.xdotool("getwindowgeometry", self.window)
         check("Position: 0,0" in geometry, "window not at the top-left corner: " + geometry)
         check("Geometry: 640x480" in geometry, "client area not 640 x 480: " + geometry)
