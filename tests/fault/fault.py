@@ -494,6 +494,7 @@ class Context:
 
 def settings_case(desktop, report, case, reference):
     scenario = "settings"
+    fresh_game_dir(desktop)
     ctx = Context(desktop)
     try:
         case.setup(ctx)
@@ -739,7 +740,10 @@ def soak(desktop, report, opts):
         if rss is not None:
             samples.append((time.monotonic() - began, rss))
     alive = game.alive()
-    report.check("soak", "random keys", "the game keeps running", alive)
+    report.check("soak", "random keys", "the game keeps running", alive,
+                 "exit status %s after %.0f s: %s" % (game.proc.returncode,
+                                                      time.monotonic() - began,
+                                                      game.stderr_text()[-2000:]))
     if alive:
         report.check("soak", "random keys", "closes cleanly", close_game(desktop, game) == 0)
     # The first fifth warms caches up; after that the resident size must not
