@@ -1,6 +1,7 @@
 // The desktop side of the platform: which display, which files, which scale.
 #include <SDL.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,7 +91,13 @@ const FileLocations& SdlPlatform::Locations() {
   if (!locations_) {
     const LocationFacts facts{ProgramDir(), VELDRAN_BIN_TO_DATA, VELDRAN_DATA_DIR,
                               Environment("XDG_CONFIG_HOME").value_or(""), HomeFolder()};
-    locations_ = LocateFiles(facts, [this](const std::string& path) { return FileExists(path); });
+    // Anything by the name counts, quietly: a folder or a broken link named
+    // block.bmp beside the executable still makes a portable copy, and the
+    // start-up check then says what is wrong with it, once.
+    locations_ = LocateFiles(facts, [](const std::string& path) {
+      struct stat status {};
+      return ::lstat(path.c_str(), &status) == 0;
+    });
   }
   return *locations_;
 }

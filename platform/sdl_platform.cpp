@@ -3,7 +3,6 @@
 #include "sdl_platform.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "event_loop.h"
 #include "file_store.h"
 #include "main_form.h"
+#include "regular_file.h"
 #include "sdl_bitmap_io.h"
 #include "startup.h"
 #include "ttf_text.h"
@@ -107,9 +107,14 @@ std::string SdlPlatform::SettingsPath() {
   return Locations().settingsFile;
 }
 
+// The box keeps its short text; the path and what is wrong with it go to
+// standard error, for a folder or a broken link is not plainly "missing".
 bool SdlPlatform::FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  const std::string why = WhyNoFile(path);
+  if (!why.empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", kAppTitle.data(), path.c_str(), why.c_str());
+  }
+  return why.empty();
 }
 
 Bitmap SdlPlatform::LoadBitmap(const std::string& path) {

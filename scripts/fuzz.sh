@@ -1,21 +1,46 @@
 #!/bin/sh
-# Builds the settings-text fuzzer with clang and runs it for a while.
-#   scripts/fuzz.sh [seconds]      (default 60)
-# Inputs it finds interesting are kept in build-fuzz/corpus (the seeds in
-# fuzz/corpus stay untouched); a crash, a failed check or a hang leaves its input
-# in build-fuzz/artifacts and makes the script exit non-zero.
+# Builds the libFuzzer targets with clang and runs them for a while.
+#   scripts/fuzz.sh [seconds] [target]     (default 60 seconds, split between
+#                                          both targets when none is named)
+# Targets: ini (the settings reader and editor) and tile_sheet (the tile sheet's
+# decoding and the game's test of it).
+# Inputs a target finds interesting are kept in build-fuzz/corpus-TARGET (the
+# seeds in fuzz/ stay untouched); a crash, a failed check or a hang leaves its
+# input in build-fuzz/artifacts and makes the script exit non-zero.
 set -eu
 
 seconds=${1:-60}
+only=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
+case "$only" in
+  "") targets="ini tile_sheet"; share=$((seconds / 2)) ;;
+  ini | tile_sheet) targets=$only; share=$seconds ;;
+  *) echo "no fuzz target '$only' (ini, tile_sheet)" >&2; exit 2 ;;
+esac
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELDRAN_FUZZ=ON -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF -DVELDRAN_ENGINE_ONLY=ON >/dev/null
-cmake --build "$build" --target ini_fuzz -j2
+for target in $targets; do
+  cmake --build "$build" --target "${target}_fuzz" -j2
+done
 
-mkdir -p "$build/corpus" "$build/artifacts"
-# -timeout: a settings text that takes seconds to edit is a finding, not a wait.
-exec "$build/fuzz/ini_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -dict="$root/fuzz/ini.dict" -artifact_prefix="$build/artifacts/" \
-  "$build/corpus" "$root/fuzz/corpus"
+mkdir -p "$build/artifacts"
+for target in $targets; do
+  mkdir -p "$build/corpus-$target"
+  case $target in
+    # -timeout: a settings text that takes seconds to edit is a finding, not a wait.
+    ini) options="-dict=$root/fuzz/ini.dict -timeout=10 -rss_limit_mb=2048"
+         seeds="$root/fuzz/corpus" ;;
+    # -malloc_limit_mb: no single buffer of a picture within the size bound
+    # comes near this; a larger one means a header got past the bound.
+    tile_sheet) options="-dict=$root/fuzz/bmp.dict -timeout=10 -rss_limit_mb=2048 \
+                  -malloc_limit_mb=64 -max_len=16384"
+                seeds="$root/fuzz/tile_corpus" ;;
+  esac
+  echo "fuzzing $target for $share s"
+  # shellcheck disable=SC2086
+  "$build/fuzz/${target}_fuzz" -max_total_time="$share" $options \
+    -artifact_prefix="$build/artifacts/$target-" "$build/corpus-$target" "$seeds"
+done

@@ -23,16 +23,9 @@ void TFrm_Main::LoadTileSheet() {
   const std::string path = platform_.TileSheetPath();
   try {
     TileSheet = platform_.LoadBitmap(path);
+    CheckTileSheet(*TileSheet, path);
   } catch (const std::exception& e) {
     throw StartupError(e.what());
-  }
-  if (TileSheet->Width() < kMinTiles * kTileSize || TileSheet->Height() < kTileSize) {
-    const std::string tile = std::to_string(kTileSize);
-    throw StartupError(path + ":\nthe tile sheet is " + std::to_string(TileSheet->Width()) + " x " +
-                       std::to_string(TileSheet->Height()) + " pixels; it needs at least " +
-                       std::to_string(kMinTiles) + " tiles of " + tile + " x " + tile +
-                       " in one row (" + std::to_string(kMinTiles * kTileSize) + " x " + tile +
-                       ")");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "pzl_field.h"
 #include "shell_platform.h"
 #include "shell_state.h"
+#include "tile_sheet.h"
 
 namespace veldran {
 
@@ -24,8 +25,6 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 inline constexpr int kBoardCols = 7;
 inline constexpr int kBoardRows = 17;
-inline constexpr int kTileSize = 16;
-inline constexpr int kMinTiles = 8;
 inline constexpr int kGameOverTicks = 30;
 inline constexpr std::int32_t kTenMinutesSeconds = 600;
 inline constexpr const char* kTileSheetName = "block.bmp";

@@ -119,8 +119,10 @@ class Desktop:
         out = subprocess.run(["xdotool", *words], env=self.env, capture_output=True, text=True)
         return out.stdout.strip()
 
-    def start_game(self, cwd=None, args=(), program=None, env=None):
-        game = Game(self, cwd or self.tmp, args, program or self.game_path, env or self.env)
+    def start_game(self, cwd=None, args=(), program=None, env=None, prefix=()):
+        """`prefix` runs before the game's path, e.g. ["unshare", "-n"]."""
+        game = Game(self, cwd or self.tmp, args, program or self.game_path, env or self.env,
+                    prefix)
         self.games.append(game)
         return game
 
@@ -170,24 +172,28 @@ class Desktop:
 class Game:
     """One running copy of the game."""
 
-    def __init__(self, desktop, cwd, args, program, env):
+    def __init__(self, desktop, cwd, args, program, env, prefix=()):
         self.desktop = desktop
         self.stderr_path = os.path.join(desktop.tmp, "stderr-%d.txt" % len(desktop.games))
         self.stderr = open(self.stderr_path, "wb")
-        self.proc = subprocess.Popen([program, *args], cwd=cwd, env=env,
+        self.proc = subprocess.Popen([*prefix, program, *args], cwd=cwd, env=env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr)
         self.window = None
         self.origin = (0, 0)
 
+    def find_window(self):
+        """This copy's game window once it is shown, else None."""
+        # --all: without it xdotool takes a window meeting any one condition,
+        # such as another copy's window of the same name.
+        ids = self.desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                   str(self.proc.pid), "--name", "^VELDRAN$").split()
+        return ids[0] if ids else None
+
     def wait_window(self, scale=1):
         """Waits for the window; at scale 1 it stands at the top-left corner,
         larger ones are centred on the screen."""
-        def find():
-            ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid),
-                                       "--name", "^VELDRAN$").split()
-            return ids[0] if ids else None
-        self.window = wait_until("the game window", find, timeout=20)
+        self.window = wait_until("the game window", self.find_window, timeout=20)
         w, h = WIN_W * scale, WIN_H * scale
         if scale > 1:
             self.origin = ((self.desktop.width - w) // 2, (self.desktop.height - h) // 2)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,100 @@ TEST_F(LoadBmpFileTest, ErrorsNameTheFileAndTheTrouble) {
       EXPECT_NE(message.find(c.path), std::string::npos) << message;
       EXPECT_GT(message.size(), c.path.size() + 30) << "says what is wrong: " << message;
     }
+  }
+}
+
+// An RLE8 file whose pixel data is only the end-of-picture code: a thousand
+// bytes however large a picture the header declares, which is what makes an
+// unchecked size so cheap to abuse.
+std::vector<std::uint8_t> EmptyRle8(std::int32_t width, std::int32_t height) {
+  constexpr std::uint32_t kPixelsAt = 14 + 40 + 256 * 4;
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  Put32(out, kPixelsAt + 2);
+  Put32(out, 0);
+  Put32(out, kPixelsAt);
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(width));
+  Put32(out, static_cast<std::uint32_t>(height));
+  out.insert(out.end(), {1, 0, 8, 0});
+  Put32(out, 1);  // RLE8
+  Put32(out, 2);
+  for (int i = 0; i < 4; ++i) {
+    Put32(out, 0);
+  }
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    Put32(out, i * 0x010101);
+  }
+  out.insert(out.end(), {0, 1});
+  return out;
+}
+
+// The oldest header kind, whose sizes are unsigned 16-bit fields.
+std::vector<std::uint8_t> CoreHeader(std::uint16_t width, std::uint16_t height) {
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  Put32(out, 26 + 6);
+  Put32(out, 0);
+  Put32(out, 26 + 6);
+  Put32(out, 12);
+  out.insert(out.end(), {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                         static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
+                         1, 0, 24, 0, 0, 0, 0, 0, 0, 0});
+  return out;
+}
+
+TEST(DecodeBmpTest, RefusesAnAbsurdSizeFromTheHeaderAlone) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* declared;
+  };
+  const std::vector<Case> cases = {
+      {"ten thousand square", EmptyRle8(10000, 10000), "10000 x 10000"},
+      {"two million rows", EmptyRle8(128, 2000000), "128 x 2000000"},
+      {"seven million rows", EmptyRle8(128, 7208976), "128 x 7208976"},
+      {"one past the bound", EmptyRle8(kMaxPictureSide + 1, 16), "2049 x 16"},
+      {"top-down, one past", EmptyRle8(128, -(kMaxPictureSide + 1)), "128 x 2049"},
+      {"most negative height", EmptyRle8(128, INT32_MIN), "128 x 2147483648"},
+      {"negative width", EmptyRle8(-100000, 16), "100000 x 16"},
+      {"16-bit header, widest", CoreHeader(65535, 16), "65535 x 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      DecodeBmp(c.bytes, "sheet.bmp");
+      ADD_FAILURE() << "decoded";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("sheet.bmp"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.declared), std::string::npos) << message;
+      EXPECT_NE(message.find("at most 2048 x 2048"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(DecodeBmpTest, DecodesUpToTheBoundAndFromMemoryAsFromAFile) {
+  const Bitmap wide = DecodeBmp(EmptyRle8(kMaxPictureSide, 16), "wide.bmp");
+  EXPECT_EQ(wide.Width(), kMaxPictureSide);
+  EXPECT_EQ(wide.Height(), 16);
+  const Bitmap tall = DecodeBmp(EmptyRle8(16, -kMaxPictureSide), "tall.bmp");
+  EXPECT_EQ(tall.Height(), kMaxPictureSide);
+  EXPECT_EQ(DecodeBmp(EncodeBmp(Sample()), "sample.bmp"), Sample());
+  EXPECT_EQ(DecodeBmp(TopDown32(Sample()), "sample.bmp"), Sample());
+}
+
+TEST_F(LoadBmpFileTest, RefusesAFileLongerThanAnyPictureWithinTheBound) {
+  const std::string path = Path("long.bmp");
+  std::vector<std::uint8_t> bytes = EncodeBmp(Sample());
+  bytes.resize(kMaxBmpFileBytes + 1);
+  Write("long.bmp", bytes);
+  try {
+    LoadBmpFile(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_NE(message.find(std::to_string(kMaxBmpFileBytes + 1) + " bytes"), std::string::npos)
+        << message;
   }
 }
 

@@ -1,0 +1,816 @@
+#!/usr/bin/env python3
+"""Faults the operating system deals the real game, and abuse of its files.
+
+Runs the game binary in a virtual X server, through the end-to-end harness
+(tests/e2e/e2e.py), and checks what a player would meet: one clear report naming
+the file and the reason, the old settings kept byte for byte, no hang, bounded
+memory, one window per start.
+
+  fault.py --game BIN --tiles BMP --x-close BIN [--long] [--seed N] [SCENARIO ...]
+
+Needs root: it mounts file systems in its own mount namespace, starts every copy
+of the game in a network namespace of its own (the single-copy lock is an
+abstract socket) and runs some copies as the unprivileged user `nobody`.
+
+Every check is named "scenario/case: check". A check that matches a pattern in
+EXPECTED_FAILURES is still run; while it fails it is reported as XFAIL and does
+not fail the run. Once it passes it is reported as XPASS: take it off the list.
+"""
+
+import argparse
+import collections
+import ctypes
+import fnmatch
+import glob
+import os
+import random
+import re
+import select
+import shutil
+import stat
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e  # noqa: E402
+import bmp_variants  # noqa: E402
+
+# Faults the game does not handle yet. Switch each on (delete its line) once
+# the fix is in; XPASS in the summary says when.
+EXPECTED_FAILURES = {}
+
+HANG = 30.0  # seconds; only to tell a hang from a slow start, never a measure
+MEMORY_LIMIT_MB = 200  # peak resident memory of one copy, sanitizers included
+NOBODY = 65534
+SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
+TILES_MISSING = e2e.TILES_MISSING
+TEMP_PATTERN = "veldran.ini.tmp-*"
+
+
+class Report:
+    """Named checks; the expected failures among them; figures for the summary."""
+
+    def __init__(self):
+        self.outcomes = collections.Counter()
+        self.failures = []
+        self.figures = []
+
+    def check(self, scenario, case, name, ok, detail=""):
+        key = "%s/%s: %s" % (scenario, case, name)
+        expected = any(fnmatch.fnmatchcase(key, p) for p in EXPECTED_FAILURES)
+        outcome = ("XPASS" if expected else "ok") if ok else ("XFAIL" if expected else "FAIL")
+        self.outcomes[outcome] += 1
+        if outcome != "ok":
+            print("  %-5s %s%s" % (outcome, key, (" -- " + detail) if detail else ""),
+                  flush=True)
+        if outcome == "FAIL":
+            self.failures.append(key)
+        return ok
+
+    def figure(self, text):
+        self.figures.append(text)
+        print("  " + text, flush=True)
+
+    def summary(self):
+        print("\nfigures:")
+        for text in self.figures:
+            print("  " + text)
+        print("expected failures, still open until their fixes land:")
+        for pattern, why in EXPECTED_FAILURES.items():
+            print("  %s\n      (%s)" % (pattern, why))
+        print("checks: %s" % ", ".join("%d %s" % (n, k) for k, n in sorted(self.outcomes.items())))
+        if self.outcomes["XPASS"]:
+            print("XPASS: a fault listed in EXPECTED_FAILURES is handled now; switch it on.")
+        return 1 if self.failures else 0
+
+
+# --- running the game --------------------------------------------------------
+
+def run(*words, **kwargs):
+    return subprocess.run(list(words), check=True, **kwargs)
+
+
+def private_mounts():
+    """Moves this process into a mount namespace of its own, so what the tests
+    mount disappears with it. False when that is not allowed."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    clone_newns = 0x00020000
+    if libc.unshare(clone_newns) != 0:
+        return False
+    return subprocess.run(["mount", "--make-rprivate", "/"]).returncode == 0
+
+
+def nobody_env(desktop):
+    home = os.path.join(desktop.tmp, "home-nobody")
+    os.makedirs(home, exist_ok=True)
+    os.chown(home, NOBODY, NOBODY)
+    return dict(desktop.env, HOME=home, XDG_CACHE_HOME=os.path.join(home, ".cache"))
+
+
+def start(desktop, as_nobody=False, netns=None, env=None):
+    """A copy of the game with a network namespace (and so a lock) of its own,
+    or the one given."""
+    prefix = ["nsenter", "--net=/proc/%d/ns/net" % netns] if netns else ["unshare", "-n"]
+    if as_nobody:
+        prefix += ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"]
+        env = nobody_env(desktop)
+    return desktop.start_game(prefix=prefix, env=env)
+
+
+def messages(game):
+    """What the game said: each message is one "VELDRAN: " line and the lines after it."""
+    return ["VELDRAN: " + m for m in re.split(r"^VELDRAN: ", game.stderr_text(), flags=re.M)[1:]]
+
+
+def wait_start(game):
+    """'window' or 'message', whichever the copy shows first; None on a hang."""
+    def probe():
+        game.window = game.find_window()
+        if game.window:
+            return "window"
+        if messages(game):
+            return "message"
+        if not game.alive():
+            return "exited"
+        return None
+    try:
+        return e2e.wait_until("the game to show something", probe, timeout=HANG, interval=0.05)
+    except e2e.Failure:
+        return None
+
+
+def peak_memory_mb(game):
+    try:
+        with open("/proc/%d/status" % game.proc.pid) as f:
+            return int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) / 1024
+    except (OSError, AttributeError):
+        return None
+
+
+def resident_mb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            return int(re.search(r"VmRSS:\s+(\d+) kB", f.read()).group(1)) / 1024
+    except (OSError, AttributeError):
+        return None
+
+
+def close_game(desktop, game):
+    """Closes the window, answers the box a failed save shows; the exit status,
+    or None when the game hangs."""
+    said = len(messages(game))
+    run(desktop.args.x_close, game.window, env=desktop.env)
+    try:
+        what = e2e.wait_until("the game to end or speak", lambda: "end" if not game.alive()
+                              else ("message" if len(messages(game)) > said else None),
+                              timeout=HANG)
+        if what == "message":
+            return e2e.answer_message_box(desktop, game.window, game)
+        return game.proc.returncode
+    except e2e.Failure:
+        game.kill()
+        return None
+
+
+def fresh_game_dir(desktop):
+    """The program folder with only the game and its tile sheet, as after a copy."""
+    for name in os.listdir(desktop.game_dir):
+        path = os.path.join(desktop.game_dir, name)
+        if name == "veldran":
+            continue
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.unlink(path)
+    shutil.copy2(desktop.args.tiles, os.path.join(desktop.game_dir, "block.bmp"))
+    os.chmod(desktop.game_dir, 0o755)
+    os.chown(desktop.game_dir, 0, 0)
+
+
+def temp_files(desktop):
+    return glob.glob(os.path.join(desktop.game_dir, TEMP_PATTERN))
+
+
+def clean_stderr(report, scenario, case, game):
+    found = SANITIZER_REPORT.search(game.stderr_text())
+    report.check(scenario, case, "no sanitizer report", not found,
+                 game.stderr_text()[-2000:] if found else "")
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# --- kill -9 during a settings write ----------------------------------------
+
+SMALL_SETTINGS = b"[Game]\nHighScore=4321\nHighScore2=77\n"
+# Some 4.6 MB of lines the game must keep: its write takes tens of milliseconds,
+# a span that kills can land in.
+LARGE_SETTINGS = b"".join(b"; note %07d, kept by the game as it stands\n" % i
+                          for i in range(100000)) + SMALL_SETTINGS
+
+
+class TempFileWatch:
+    """Tells when the game creates its temporary settings file and when that
+    file is renamed into place, from inotify: no polling to slow the game."""
+
+    IN_CREATE, IN_MOVED_FROM = 0x100, 0x40
+
+    def __init__(self, folder):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0 or self.libc.inotify_add_watch(
+                self.fd, folder.encode(), self.IN_CREATE | self.IN_MOVED_FROM) < 0:
+            raise OSError(ctypes.get_errno(), "inotify")
+        self.pending = []
+
+    def close(self):
+        os.close(self.fd)
+
+    def drain(self):
+        self.pending = []
+        while self.next_event(0) is not None:
+            pass
+
+    def next_event(self, timeout):
+        """('created' or 'renamed', monotonic time) for a temporary file, or None."""
+        deadline = time.monotonic() + timeout
+        while not self.pending:
+            left = deadline - time.monotonic()
+            if not select.select([self.fd], [], [], max(0.0, left))[0]:
+                return None
+            now = time.monotonic()
+            data = os.read(self.fd, 65536)
+            while data:
+                mask, length = struct.unpack_from("<4xI4xI", data)
+                name = data[16:16 + length].rstrip(b"\0").decode()
+                data = data[16 + length:]
+                if fnmatch.fnmatchcase(name, TEMP_PATTERN):
+                    self.pending.append(("created" if mask & self.IN_CREATE else "renamed", now))
+        return self.pending.pop(0)
+
+
+def calibrate_save(desktop, watch, old, runs=3):
+    """The text a clean close writes over `old`, when the temporary file shows
+    after the close request and how long it lives, over a few clean closes."""
+    shows, lives, new = [], [], None
+    for _ in range(runs):
+        with open(desktop.settings_path(), "wb") as f:
+            f.write(old)
+        game = start(desktop).wait_window()
+        watch.drain()
+        began = time.monotonic()
+        closer = subprocess.Popen([desktop.args.x_close, game.window], env=desktop.env)
+        created = watch.next_event(HANG)
+        renamed = watch.next_event(HANG)
+        if closer.wait() != 0 or game.proc.wait(timeout=HANG) != 0 or not created \
+                or not renamed:
+            return None, None, None
+        shows.append(created[1] - began)
+        lives.append(renamed[1] - created[1])
+        new = read_bytes(desktop.settings_path())
+    return new, max(shows), max(max(lives), 0.001)
+
+
+def kill_during_save(desktop, report, opts):
+    """The game is killed at random moments of writing its settings at close:
+    afterwards the file is the old or the new one and the next start is clean."""
+    rng = random.Random(opts.seed)
+    fresh_game_dir(desktop)
+    watch = TempFileWatch(desktop.game_dir)
+    try:
+        for case, old in (("small file", SMALL_SETTINGS), ("large file", LARGE_SETTINGS)):
+            kill_trials(desktop, report, opts, rng, watch, case, old)
+    finally:
+        watch.close()
+
+
+def kill_trials(desktop, report, opts, rng, watch, case, old):
+    path = desktop.settings_path()
+    new, shows, lives = calibrate_save(desktop, watch, old)
+    if not report.check("kill_during_save", case, "a clean close saves the settings",
+                        new is not None and new != old):
+        return
+
+    results = collections.Counter()
+    torn, leftovers, restarts_failed = [], 0, 0
+    for trial in range(opts.trials):
+        for stale in temp_files(desktop):
+            os.unlink(stale)
+        with open(path, "wb") as f:
+            f.write(old)
+        game = start(desktop).wait_window()
+        watch.drain()
+        began = time.monotonic()
+        # Not waited for: the game may be done with its write before the
+        # closer has ended.
+        closer = subprocess.Popen([desktop.args.x_close, game.window], env=desktop.env,
+                                  stderr=subprocess.DEVNULL)  # the window may be gone
+        # A quarter of the kills before the write begins; the rest timed
+        # from the moment the temporary file shows, over twice its life,
+        # so that about half of those land inside the write.
+        if rng.random() < 0.25:
+            at = began + rng.uniform(0, shows)
+            moment = "%.3f s after the close" % (at - began)
+        else:
+            created = watch.next_event(HANG)
+            at = (created[1] if created else time.monotonic()) + rng.uniform(0, 2 * lives)
+            moment = "%.4f s into the write" % (at - (created or (0, at))[1])
+        time.sleep(max(0.0, at - time.monotonic()))
+        game.kill()
+        closer.wait()
+        now = read_bytes(path)
+        state = "old" if now == old else "new" if now == new else "torn"
+        left = bool(temp_files(desktop))
+        results["%s file%s" % (state, ", temporary file left" if left else "")] += 1
+        if state == "torn":
+            torn.append("trial %d, %s: %d bytes" % (trial, moment, len(now)))
+        again = start(desktop)
+        if wait_start(again) != "window":
+            restarts_failed += 1
+        elif temp_files(desktop):
+            leftovers += 1
+        again.kill()
+        clean_stderr(report, "kill_during_save", "%s trial %d" % (case, trial), game)
+    report.check("kill_during_save", case, "the file is the old or the new one, byte for byte",
+                 not torn, "; ".join(torn))
+    report.check("kill_during_save", case, "the game starts again after each kill",
+                 restarts_failed == 0, "%d restarts failed" % restarts_failed)
+    left_by_kills = sum(n for k, n in results.items() if "temporary file left" in k)
+    if left_by_kills:
+        report.check("kill_during_save", case,
+                     "no temporary file left once the game has started again", leftovers == 0,
+                     "%d of %d restarts found one" % (leftovers, left_by_kills))
+    else:
+        print("  note: no kill left a temporary file, so its clean-up was not exercised")
+    report.figure("kill -9 during the save, %s (%d bytes, its temporary file shows %.3f s "
+                  "after the close and lives %.4f s): %d trials: %s" % (
+                      case, len(old), shows, lives, opts.trials,
+                      ", ".join("%s %d" % kv for kv in sorted(results.items()))))
+
+
+# --- settings file faults -----------------------------------------------------
+
+OLD_SETTINGS = b"; kept\n[Game]\nHighScore=4321\n"
+
+
+def setup_plain(ctx):
+    ctx.write(OLD_SETTINGS)
+
+
+def setup_full_disk(ctx):
+    # A small file system of our own over the program folder, filled to the
+    # last page once the game and its files are in.
+    d = ctx.desktop.game_dir
+    need = sum(os.path.getsize(os.path.join(d, n)) for n in ("veldran", "block.bmp"))
+    run("mount", "-t", "tmpfs", "-o", "size=%d,mode=755" % (need + (1 << 20)), "tmpfs", d)
+    ctx.unmount.append(d)
+    shutil.copy2(ctx.desktop.args.game, os.path.join(d, "veldran"))
+    shutil.copy2(ctx.desktop.args.tiles, os.path.join(d, "block.bmp"))
+    ctx.write(OLD_SETTINGS)
+    try:
+        with open(os.path.join(d, "filler"), "wb") as f:
+            while True:
+                f.write(bytes(1 << 16))
+                f.flush()
+    except OSError:
+        pass
+    try:  # down to the last byte
+        with open(os.path.join(d, "filler"), "ab", buffering=0) as f:
+            while True:
+                f.write(b"\0")
+    except OSError:
+        pass
+
+
+def setup_read_only_mount(ctx):
+    d = ctx.desktop.game_dir
+    ctx.write(OLD_SETTINGS)
+    run("mount", "--bind", d, d)
+    ctx.unmount.append(d)
+    run("mount", "-o", "remount,bind,ro", d)
+
+
+def setup_read_only_folder(ctx):
+    ctx.write(OLD_SETTINGS, owner=NOBODY)
+    os.chown(ctx.desktop.game_dir, NOBODY, NOBODY)
+    os.chmod(ctx.desktop.game_dir, 0o555)
+
+
+def setup_read_only_file(ctx):
+    ctx.write(OLD_SETTINGS, owner=NOBODY, mode=0o444)
+    os.chown(ctx.desktop.game_dir, NOBODY, NOBODY)
+
+
+def setup_unreadable(ctx):
+    ctx.write(OLD_SETTINGS, mode=0o600)  # root's own file
+    os.chown(ctx.desktop.game_dir, NOBODY, NOBODY)
+
+
+def setup_folder(ctx):
+    os.mkdir(ctx.path)
+
+
+def setup_fifo(ctx):
+    os.mkfifo(ctx.path)
+
+
+def setup_link_elsewhere(ctx):
+    elsewhere = os.path.join(ctx.desktop.tmp, "elsewhere")
+    shutil.rmtree(elsewhere, ignore_errors=True)
+    os.makedirs(elsewhere)
+    target = os.path.join(elsewhere, "settings.ini")
+    with open(target, "wb") as f:
+        f.write(OLD_SETTINGS)
+    os.symlink(target, ctx.path)
+
+
+class Case:
+    def __init__(self, name, setup, *, nobody=False, mounts=False, at_start=None, at_close=None,
+                 saved=False):
+        self.name, self.setup, self.nobody, self.mounts = name, setup, nobody, mounts
+        self.at_start, self.at_close, self.saved = at_start, at_close, saved
+
+
+# at_start / at_close: what the one report then must say (a pattern); saved:
+# the file behind the name ends up as the new text rather than the old.
+SETTINGS_CASES = [
+    Case("plain file", setup_plain, saved=True),
+    Case("full disk", setup_full_disk, mounts=True, at_close=r"No space left on device"),
+    Case("read-only file system", setup_read_only_mount, mounts=True,
+         at_close=r"Read-only file system"),
+    Case("read-only folder", setup_read_only_folder, nobody=True, at_close=r"Permission denied"),
+    Case("read-only file", setup_read_only_file, nobody=True, at_close=r"Permission denied"),
+    Case("file the user may not read", setup_unreadable, nobody=True,
+         at_start=r"Permission denied"),
+    Case("folder", setup_folder, at_start=r"Is a directory|folder"),
+    Case("fifo", setup_fifo, at_start=r"FIFO|pipe"),
+    Case("link to a file elsewhere", setup_link_elsewhere, saved=True),
+]
+
+
+class Context:
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.path = desktop.settings_path()
+        self.unmount = []
+
+    def write(self, data, owner=0, mode=0o644):
+        with open(self.path, "wb") as f:
+            f.write(data)
+        os.chown(self.path, owner, owner)
+        os.chmod(self.path, mode)
+
+    def snapshot(self):
+        """What stands under the settings name: its kind, a link's target and
+        the bytes of the file behind it."""
+        try:
+            info = os.lstat(self.path)
+        except FileNotFoundError:
+            return ("missing",)
+        if stat.S_ISLNK(info.st_mode):
+            target = os.readlink(self.path)
+            return ("link", target, read_bytes(self.path))
+        if stat.S_ISREG(info.st_mode):
+            return ("file", read_bytes(self.path))
+        return (stat.S_IFMT(info.st_mode), sorted(os.listdir(self.path))
+                if stat.S_ISDIR(info.st_mode) else None)
+
+    def cleanup(self):
+        for d in reversed(self.unmount):
+            subprocess.run(["umount", d])
+        fresh_game_dir(self.desktop)
+
+
+def settings_case(desktop, report, case, reference):
+    scenario = "settings"
+    fresh_game_dir(desktop)
+    ctx = Context(desktop)
+    try:
+        case.setup(ctx)
+        before = ctx.snapshot()
+        game = start(desktop, as_nobody=case.nobody)
+        shown = wait_start(game)
+        if not report.check(scenario, case.name, "starts without hanging", shown is not None):
+            game.kill()
+            return
+        if shown == "message":
+            e2e.answer_message_box(desktop, None, game, ends_process=False)
+        game.wait_window()
+        status = close_game(desktop, game)
+        if not report.check(scenario, case.name, "closes without hanging", status is not None):
+            return
+        said = messages(game)
+        expected = case.at_start or case.at_close
+        if expected:
+            report.check(scenario, case.name, "reported once, naming the file and the reason",
+                         len(said) == 1 and ctx.path in said[0]
+                         and re.search(expected, said[0]) is not None, repr(said))
+        else:
+            report.check(scenario, case.name, "nothing reported", not said, repr(said))
+        after = ctx.snapshot()
+        if case.saved:
+            # The same kind of thing under the name (a link still a link, to the
+            # same file), and the game's text in the file: the old lines and the
+            # keys, as a plain close writes them.
+            text = after[-1]
+            kept = (after[:-1] == before[:-1] and text != before[-1] and b"[KeyN]" in text
+                    and reference.setdefault("text", text) == text)
+            report.check(scenario, case.name, "the new settings saved, through the same name",
+                         kept, "%r -> %r" % (before, after))
+        else:
+            report.check(scenario, case.name, "the old file kept as it was", after == before,
+                         "%r -> %r" % (before[:2], after[:2]))
+        report.check(scenario, case.name, "no temporary file left", not temp_files(desktop),
+                     repr(temp_files(desktop)))
+        if case.at_close:
+            report.check(scenario, case.name, "exit status 1 when the save fails", status == 1,
+                         "exit status %s" % status)
+        else:
+            report.check(scenario, case.name, "exit status 0", status == 0,
+                         "exit status %s" % status)
+        clean_stderr(report, scenario, case.name, game)
+    finally:
+        ctx.cleanup()
+
+
+def settings(desktop, report, opts):
+    """Each fault of the settings file is reported once and clearly, the old file
+    stays as it was and the game never hangs."""
+    # What the first saving case writes over OLD_SETTINGS; the others must
+    # write the same.
+    reference = {}
+    for case in SETTINGS_CASES:
+        if case.mounts and not opts.can_mount:
+            print("  SKIP  settings/%s: no mount namespace of our own" % case.name)
+            continue
+        settings_case(desktop, report, case, reference)
+
+
+# --- tile sheets -------------------------------------------------------------
+
+def tile_sheets(desktop, report, opts):
+    """Every BMP kind SDL reads starts the game; a file it cannot use is
+    refused with a message naming it and the reason, exit status 1, no hang,
+    memory bounded."""
+    path = os.path.join(desktop.game_dir, "block.bmp")
+    loop_a = os.path.join(desktop.game_dir, "loop.bmp")
+
+    def write(data):
+        return lambda: open(path, "wb").write(data)
+
+    def replace(make):
+        def setup():
+            os.unlink(path)
+            make()
+        return setup
+
+    reading = [(name, write(data)) for name, data in bmp_variants.variants(desktop.args.tiles)]
+    refusing = [(name, write(data), reason)
+                for name, data, reason in bmp_variants.refused(desktop.args.tiles)]
+    refusing += [
+        ("fifo", replace(lambda: os.mkfifo(path)), r"it is a named pipe \(FIFO\), not a file"),
+        ("link to a device", replace(lambda: os.symlink("/dev/zero", path)),
+         r"it is a character device, not a file"),
+    ]
+    # The short box stays for these; standard error says where and what.
+    missing = [
+        ("missing", replace(lambda: None), r"there is no such file"),
+        ("folder", replace(lambda: os.mkdir(path)), r"it is a folder, not a file"),
+        ("dangling link", replace(lambda: os.symlink("gone.bmp", path)),
+         r'it is a symbolic link to "gone\.bmp", which does not exist'),
+        ("link loop", replace(lambda: (os.symlink(path, loop_a), os.symlink(loop_a, path))),
+         r"it is a symbolic link that goes round in a loop"),
+    ]
+
+    peaks = []
+    for name, setup, *rest in ([(n, s, "window") for n, s in reading] +
+                               [(n, s, "refused", r) for n, s, r in refusing] +
+                               [(n, s, "missing", r) for n, s, r in missing]):
+        fresh_game_dir(desktop)
+        for extra in (loop_a,):
+            if os.path.lexists(extra):
+                os.unlink(extra)
+        setup()
+        expect = rest[0]
+        game = start(desktop)
+        shown = wait_start(game)
+        if not report.check("tile_sheets", name, "no hang", shown is not None):
+            game.kill()
+            continue
+        peak = peak_memory_mb(game)
+        if peak is not None:
+            peaks.append(peak)
+            report.check("tile_sheets", name, "peak memory under %d MB" % MEMORY_LIMIT_MB,
+                         peak < MEMORY_LIMIT_MB, "%.0f MB" % peak)
+        if expect == "window":
+            report.check("tile_sheets", name, "the game starts", shown == "window",
+                         repr(messages(game)))
+            status = close_game(desktop, game) if shown == "window" else None
+            report.check("tile_sheets", name, "exit status 0", status == 0, str(status))
+        else:
+            if not report.check("tile_sheets", name, "refused with a message",
+                                shown == "message", shown):
+                game.kill()
+                continue
+            status = e2e.answer_message_box(desktop, None, game)
+            said = messages(game)
+            if expect == "refused":
+                report.check("tile_sheets", name, "one message naming the file and the reason",
+                             len(said) == 1 and path + ":\n" in said[0]
+                             and re.search(rest[1], said[0]) is not None, repr(said))
+            else:
+                report.check("tile_sheets", name, "the short box, the path and reason on stderr",
+                             len(said) == 2 and said[1].strip() == "VELDRAN: " + TILES_MISSING
+                             # With nothing at all beside the game, it names the
+                             # installed place it looked in last.
+                             and re.search((re.escape(path) if name != "missing" else
+                                            r"/block\.bmp") + ": " + rest[1], said[0])
+                             is not None,
+                             repr(said))
+            report.check("tile_sheets", name, "exit status 1", status == 1, str(status))
+        clean_stderr(report, "tile_sheets", name, game)
+    if peaks:
+        report.figure("tile sheets: %d kinds read, %d refused, %d missing-sheet cases; peak "
+                      "memory %.0f-%.0f MB" % (len(reading), len(refusing), len(missing),
+                                               min(peaks), max(peaks)))
+
+
+# --- racing starts -----------------------------------------------------------
+
+def answer_boxes(desktop, game_window, askers):
+    """Presses Return in every message box until each of `askers` has ended."""
+    def boxes():
+        return [w for w, title in desktop.top_level_windows() if title == "VELDRAN"
+                and int(w, 16) != int(game_window, 0) and desktop.viewable(w)]
+
+    def all_answered():
+        for box in boxes():
+            desktop.xdotool("windowfocus", box)
+            desktop.xdotool("key", "Return")
+        return all(not g.alive() for g in askers)
+    try:
+        e2e.wait_until("every box answered", all_answered, timeout=HANG, interval=0.3)
+    except e2e.Failure:
+        pass
+    for g in askers:
+        g.kill()
+
+def racing_starts(desktop, report, opts):
+    """Several copies started at once in one network namespace: exactly one
+    window each round, every other copy refused."""
+    copies = 4
+    bad_rounds = []
+    for round_no in range(opts.rounds):
+        fresh_game_dir(desktop)
+        holder = subprocess.Popen(["unshare", "-n", "sleep", "600"])
+        try:
+            # The copies share the holder's network namespace, and so one lock.
+            e2e.wait_until("the namespace", lambda: os.path.exists(
+                "/proc/%d/ns/net" % holder.pid) and os.readlink(
+                "/proc/%d/ns/net" % holder.pid) != os.readlink("/proc/self/ns/net"))
+            games = [start(desktop, netns=holder.pid) for _ in range(copies)]
+
+            def decided():
+                states = []
+                for g in games:
+                    if g.find_window():
+                        states.append("window")
+                    elif e2e.ALREADY_RUNNING in g.stderr_text():
+                        states.append("refused")
+                    else:
+                        return None
+                return states
+            try:
+                states = e2e.wait_until("every copy to start or be refused", decided,
+                                        timeout=HANG)
+            except e2e.Failure:
+                states = None
+            if states is None or states.count("window") != 1:
+                bad_rounds.append("round %d: %s" % (round_no, states))
+                continue
+            winner = games[states.index("window")]
+            winner.window = winner.find_window()
+            losers = [g for g in games if g is not winner]
+            answer_boxes(desktop, winner.window, losers)
+            codes = [g.proc.returncode for g in losers]
+            if codes != [1] * len(losers):
+                bad_rounds.append("round %d: refused copies exited %s" % (round_no, codes))
+            if close_game(desktop, winner) != 0:
+                bad_rounds.append("round %d: the started copy did not end cleanly" % round_no)
+            for g in games:
+                clean_stderr(report, "racing_starts", "round %d" % round_no, g)
+        finally:
+            for g in desktop.games:
+                g.kill()
+            holder.kill()
+            holder.wait()
+    report.check("racing_starts", "%d copies" % copies, "exactly one window each round",
+                 not bad_rounds, "; ".join(bad_rounds))
+    report.figure("racing starts: %d rounds of %d copies, %d with other than one window"
+                  % (opts.rounds, copies, len(bad_rounds)))
+
+
+# --- soak ----------------------------------------------------------------------
+
+def soak(desktop, report, opts):
+    """Random keys over many games for a long while; resident memory sampled and
+    required flat."""
+    fresh_game_dir(desktop)
+    rng = random.Random(opts.seed)
+    # A sanitized build holds freed memory back in a quarantine on purpose, which
+    # would pass for growth here.
+    env = dict(desktop.env, ASAN_OPTIONS=os.environ["ASAN_OPTIONS"] + ":quarantine_size_mb=0")
+    game = start(desktop, env=env).wait_window()
+    samples, games, on_board = [], 0, False
+    began = time.monotonic()
+    keys = ["a", "d", "s", "w", "w", "w", "j", "j"]
+    while time.monotonic() - began < opts.soak_seconds and game.alive():
+        game.key(*[rng.choice(keys) for _ in range(20)])
+        board = e2e.board_shown(desktop.screenshot())
+        games += board and not on_board
+        on_board = board
+        rss = resident_mb(game.proc.pid)
+        if rss is not None:
+            samples.append((time.monotonic() - began, rss))
+    alive = game.alive()
+    report.check("soak", "random keys", "the game keeps running", alive,
+                 "exit status %s after %.0f s: %s" % (game.proc.returncode,
+                                                      time.monotonic() - began,
+                                                      game.stderr_text()[-2000:]))
+    if alive:
+        report.check("soak", "random keys", "closes cleanly", close_game(desktop, game) == 0)
+    # The first fifth warms caches up; after that the resident size must not
+    # creep: the last third no more than 5 MB (or 5 %) above the first.
+    steady = [r for t, r in samples if t > opts.soak_seconds / 5]
+    third = max(1, len(steady) // 3)
+    early = sorted(steady[:third])[third // 2] if steady else 0
+    late = sorted(steady[-third:])[third // 2] if steady else 0
+    report.check("soak", "random keys", "resident memory flat",
+                 bool(steady) and late <= early + max(5, early * 0.05),
+                 "median %.1f MB early, %.1f MB late" % (early, late))
+    clean_stderr(report, "soak", "random keys", game)
+    report.figure("soak: %.0f s, %d games, resident memory %.1f MB after warm-up, %.1f MB at "
+                  "the end (max %.1f MB)" % (time.monotonic() - began, games, early, late,
+                                             max((r for _, r in samples), default=0)))
+
+
+SCENARIOS = {f.__name__: f for f in [
+    kill_during_save, settings, tile_sheets, racing_starts, soak]}
+SHORT = ["kill_during_save", "settings", "tile_sheets", "racing_starts"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--tiles", required=True)
+    parser.add_argument("--x-close", required=True)
+    parser.add_argument("--long", action="store_true",
+                        help="100 kills per file size, 20 racing rounds and the soak")
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--soak-seconds", type=float, default=600)
+    parser.add_argument("scenario", nargs="*", help=", ".join(SCENARIOS))
+    opts = parser.parse_args()
+    unknown = set(opts.scenario) - set(SCENARIOS)
+    if unknown:
+        parser.error("no scenario %s" % ", ".join(sorted(unknown)))
+    if os.geteuid() != 0:
+        print("fault.py needs root: namespaces, mounts and an unprivileged second user")
+        return 2
+    opts.seed = opts.seed if opts.seed is not None else random.SystemRandom().randrange(1 << 32)
+    opts.trials = 100 if opts.long else 10
+    opts.rounds = 20 if opts.long else 3
+    chosen = opts.scenario or (SHORT + ["soak"] if opts.long else SHORT)
+    print("fault suite: %s, seed %d" % (", ".join(chosen), opts.seed), flush=True)
+    opts.can_mount = private_mounts()
+    # A sanitized game asking for a gigabyte at once aborts with a report
+    # instead of taking the shared machine's memory.
+    asan = [o for o in os.environ.get("ASAN_OPTIONS", "").split(":") if o]
+    for option in ("detect_leaks=0", "max_allocation_size_mb=1024"):
+        if not any(o.split("=")[0] == option.split("=")[0] for o in asan):
+            asan.append(option)
+    os.environ["ASAN_OPTIONS"] = ":".join(asan)
+
+    report = Report()
+    desktop = e2e.Desktop(opts)
+    os.chmod(desktop.tmp, 0o755)  # the copies run as nobody must reach the game
+    try:
+        for name in chosen:
+            began = time.monotonic()
+            print("%s:" % name, flush=True)
+            try:
+                SCENARIOS[name](desktop, report, opts)
+            except e2e.Failure as failure:
+                report.check(name, "-", "runs to the end", False, str(failure))
+            print("  (%.0f s)" % (time.monotonic() - began), flush=True)
+    finally:
+        desktop.close()
+    return report.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
