@@ -82,6 +82,8 @@ class Game:
     def alive(self):
         return self.proc.poll() is None
 
+    find_window = e2e.Game.find_window
+
     def wait_window(self):
         return e2e.Game.wait_window(self)
 
