@@ -19,6 +19,10 @@ class GameWindow {
   // The last picture handed over, for repainting an exposed window.
   virtual const Bitmap& Picture() const = 0;
 
+  // Whether a tick now could change anything. While it is false the platform
+  // may stop ticking; it must then go on as if the ticks had run, on the same
+  // 50 ms grid, once this turns true after an event.
+  virtual bool WantsTicks() const = 0;
   // The 50 ms timer.
   virtual void Tick() = 0;
   // `key` is a virtual-key code; 0 never arrives.

@@ -63,6 +63,7 @@ class TFrm_Main final : public GameWindow {
   // GameWindow
   void Create() override { FormCreate(); }
   const Bitmap& Picture() const override { return img_main_; }
+  bool WantsTicks() const override { return TimerHasWork(FMode); }
   void Tick() override { Tmr_TimerTimer(); }
   void KeyPressed(std::uint16_t key) override { FormKeyDown(key); }
   void KeyReleased() override { FormKeyUp(); }
