@@ -31,7 +31,7 @@ bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) 
         window.FocusLost();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        sdlWindow.ShowPicture(window.Picture());
+        sdlWindow.Repaint(window.Picture());
       }
       break;
     default:

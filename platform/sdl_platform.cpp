@@ -101,9 +101,9 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     video_.emplace(SDL_INIT_VIDEO);
     font_ = std::make_unique<TtfTextRasterizer>();
     window_.emplace();
-    window.Create();
+    window.Create();  // the hidden window takes the first picture over
     window_->Show();
-    window_->ShowPicture(window.Picture());
+    window_->Repaint(window.Picture());
     RunEventLoop(*window_, window);
   } catch (const std::exception& e) {
     window_.reset();  // a box must not belong to a window that was never shown

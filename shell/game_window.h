@@ -16,7 +16,8 @@ class GameWindow {
   // the window cannot be created (an unusable tile sheet); nothing has been
   // read or written then.
   virtual void Create() = 0;
-  // The last picture handed over, for repainting an exposed window.
+  // The picture as drawn so far. The window keeps what it was last shown and
+  // repaints from that; it asks for this only when it has lost its own copy.
   virtual const Bitmap& Picture() const = 0;
 
   // Whether a tick now could change anything. While it is false the platform

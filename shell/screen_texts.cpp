@@ -154,9 +154,11 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
   }
 }
 
+// The window keeps what it was shown, so it takes over only what was drawn
+// since; the back buffer starts noting afresh.
 void TFrm_Main::HandOver() {
-  img_main_ = *BackBuffer;
-  platform_.ShowPicture(img_main_);
+  platform_.ShowPicture(*BackBuffer);
+  BackBuffer->ForgetDrawn();
 }
 
 }  // namespace veldran

@@ -42,7 +42,8 @@ class ShotPlatform : public ShellPlatform {
   void WriteSettingsText(std::string_view) override {}
   int RunWindow(GameWindow&) override { return 0; }
   TextRasterizer& Font() override { return font_; }
-  void ShowPicture(const Bitmap&) override {}
+  void ShowPicture(const Bitmap& picture) override { shown_ = picture; }
+  const Bitmap& Shown() const { return shown_; }
   // The window only talks to the player about a damaged settings file, which
   // a picture run has no business meeting.
   void ShowMessage(std::string_view text) override {
@@ -52,6 +53,7 @@ class ShotPlatform : public ShellPlatform {
  private:
   std::string assetsDir_;
   TtfTextRasterizer font_;
+  Bitmap shown_;
 };
 
 class StillClock : public Clock {
@@ -221,7 +223,7 @@ class Shooter {
 
   void Shoot(const std::string& name) {
     const std::string path = (outDir_ / (name + ".bmp")).string();
-    SaveBmp(form_.Img_Main(), path);
+    SaveBmp(platform_.Shown(), path);
     std::cout << path << "\n";
   }
 

@@ -10,6 +10,8 @@ namespace {
 
 using Mode = TScreenMode;
 
+constexpr std::uint16_t kSpaceKey = 32;  // no action's key
+
 struct Screen {
   Mode mode;
   int subState;
@@ -329,6 +331,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TickNeedCase{"TenMinutesRotateHeld", kTenMinutes, held::kRotate, false, true},
                       TickNeedCase{"TenMinutesOver", kTenMinutes, held::kNone, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Random play through every screen: after each hand-over a window that takes
+// over only the drawn parts shows exactly the back buffer.
+TEST_F(ShellTest, WindowTakingOverOnlyTheDrawnPartsShowsEveryFrameWhole) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1'103'515'245u + 12'345u;
+    return (seed >> 16) % below;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    random.draws.push_back(static_cast<std::uint8_t>(next(10)));
+  }
+  Create();
+  ASSERT_EQ(FirstDifference(platform.shown, *form.BackBuffer), "");
+  int playFrames = 0;
+  int gamesOver = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const int handOvers = platform.handOvers;
+    const std::uint32_t roll = next(100);
+    if (roll < 55) {
+      clock.AdvanceSeconds(roll < 2 ? 120.0 : 0.05);  // now and then the deadline comes
+      const bool wasOver = form.PzlField.FGameOver;
+      Tick();
+      gamesOver += !wasOver && form.PzlField.FGameOver;
+    } else if (roll < 95) {
+      const std::uint16_t keys[] = {form.KeyLeft,   form.KeyDown,  form.KeyRight,
+                                    form.KeyRotate, form.KeyDown2, kSpaceKey};
+      std::uint16_t key = keys[next(6)];
+      form.FormKeyDown(key);
+    } else {
+      form.FormKeyUp();
+    }
+    if (platform.handOvers != handOvers) {
+      playFrames += IsPlayMode(form.FMode);
+      ASSERT_TRUE(platform.shown == *form.BackBuffer)
+          << "step " << step << ": " << FirstDifference(platform.shown, *form.BackBuffer);
+    }
+  }
+  EXPECT_GT(playFrames, 500);
+  EXPECT_GT(gamesOver, 2);
+}
 
 TEST_F(ShellTest, TileSheetFailureStopsCreationBeforeSettings) {
   platform.tileSheetError = "block.bmp: not a bitmap";

@@ -69,7 +69,7 @@ class ScreensTest : public ShellTest {
       PaintBox(all, row);
       drawn.emplace_back(row.text, row.size);
     }
-    EXPECT_EQ(FirstDifference(form.Img_Main(), all), "");
+    EXPECT_EQ(FirstDifference(platform.shown, all), "");
     EXPECT_EQ(font.texts, drawn);
 
     for (const Row& row : rows) {
@@ -78,7 +78,7 @@ class ScreensTest : public ShellTest {
       Redraw(before);
       Bitmap alone = background;
       PaintBox(alone, row);
-      EXPECT_EQ(FirstDifference(form.Img_Main(), alone), "");
+      EXPECT_EQ(FirstDifference(platform.shown, alone), "");
     }
     font.only.reset();
   }
@@ -133,7 +133,7 @@ TEST_F(ScreensTest, TitlePageZeroShowsTheInstructions) {
 // the box font alone: 48 points are 64 pixels, seven half-width cells 224.
 TEST_F(ScreensTest, TitleNameIsSixtyFourPixelsHighAndTwoHundredTwentyFourWide) {
   form.RefleshText();
-  const Bitmap& shown = form.Img_Main();
+  const Bitmap& shown = platform.shown;
   EXPECT_EQ(shown.Pixel(10, 10), kWhite);
   EXPECT_EQ(shown.Pixel(233, 73), kWhite);
   EXPECT_EQ(shown.Pixel(9, 40), kBlack);
@@ -169,13 +169,13 @@ TEST_F(ScreensTest, TitlePageOneShowsTheModesAndOneCursor) {
 
 TEST_F(ScreensTest, CursorMoveRedrawsThePageWithoutTheOldCursor) {
   form.Btn_RotateClick();  // to page 1
-  ASSERT_EQ(form.Img_Main().Pixel(115, 140), kWhite);
+  ASSERT_EQ(platform.shown.Pixel(115, 140), kWhite);
   form.Btn_DownClick();
-  EXPECT_EQ(form.Img_Main().Pixel(115, 140), kBlack);
-  EXPECT_EQ(form.Img_Main().Pixel(115, 200), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(115, 140), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(115, 200), kWhite);
   form.Btn_DownClick();
-  EXPECT_EQ(form.Img_Main().Pixel(115, 140), kWhite);
-  EXPECT_EQ(form.Img_Main().Pixel(115, 200), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(115, 140), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(115, 200), kBlack);
 }
 
 // The screen sets no size of its own: it is only ever entered from title page
@@ -206,7 +206,7 @@ TEST_F(ScreensTest, KeyConfigurationAsksForTheKeyOfEachAction) {
 
     font.only.reset();
     Redraw(Leftovers(10));
-    const Bitmap& shown = form.Img_Main();
+    const Bitmap& shown = platform.shown;
     EXPECT_EQ(shown.Pixel(80 + c.promptWidth - 1, 112), kWhite);
     EXPECT_EQ(shown.Pixel(80 + c.promptWidth, 100), kBlack);
     EXPECT_EQ(shown.Pixel(80, 113), kBlack);
@@ -391,12 +391,12 @@ TEST_F(ScreensTest, PanelClearRemovesThePendingLineOfThePreviousFrame) {
   form.PzlField.FPending = 45;
   form.RefleshText();
   // "      + " and twelve places: 20 half cells of 6.5 pixels.
-  ASSERT_EQ(form.Img_Main().Pixel(232, 120), kWhite);
-  ASSERT_EQ(form.Img_Main().Pixel(232 + 129, 132), kWhite);
+  ASSERT_EQ(platform.shown.Pixel(232, 120), kWhite);
+  ASSERT_EQ(platform.shown.Pixel(232 + 129, 132), kWhite);
   form.PzlField.FPending = 0;
   form.RefleshText();
-  EXPECT_EQ(form.Img_Main().Pixel(232, 120), kBlack);
-  EXPECT_EQ(form.Img_Main().Pixel(232 + 129, 132), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(232, 120), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(232 + 129, 132), kBlack);
 }
 
 // A tick on which the game does not step redraws only the texts, and the
@@ -412,18 +412,22 @@ TEST_F(ScreensTest, TimeLineFollowsTheClockOnTicksWithoutAGameStep) {
       font.texts.end());
 }
 
-TEST_F(ScreensTest, WindowKeepsItsOwnCopyOfTheHandedOverFrame) {
+// The window takes over only what was drawn since the last hand-over: what is
+// drawn afterwards stays in the back buffer until the next one.
+TEST_F(ScreensTest, WindowShowsTheHandedOverFrameUntilTheNextHandOver) {
   form.FMode = Mode::smEndless;
   const int before = platform.handOvers;
   form.RefleshText();
   EXPECT_EQ(platform.handOvers, before + 1);
-  EXPECT_EQ(FirstDifference(form.Img_Main(), *form.BackBuffer), "");
   EXPECT_EQ(FirstDifference(platform.shown, *form.BackBuffer), "");
+  EXPECT_TRUE(form.BackBuffer->Drawn().empty());
 
-  const Bitmap handedOver = form.Img_Main();
+  const Bitmap handedOver = platform.shown;
   form.BackBuffer->canvas.BrushColor = kLeftover;
   form.BackBuffer->canvas.FillRect(0, 0, kScreenWidth, kScreenHeight);
-  EXPECT_EQ(FirstDifference(form.Img_Main(), handedOver), "");
+  EXPECT_EQ(FirstDifference(platform.shown, handedOver), "");
+  form.RefleshText();
+  EXPECT_EQ(FirstDifference(platform.shown, *form.BackBuffer), "");
 }
 
 }  // namespace

@@ -137,9 +137,21 @@ class FakePlatform : public ShellPlatform {
     return tileSheet;
   }
   TextRasterizer& Font() override { return font; }
+  // Like the real window: the first picture is taken whole, later ones only
+  // where they were drawn since, so a drawing the back buffer failed to note
+  // leaves the old pixels in `shown`.
   void ShowPicture(const Bitmap& picture) override {
     ++handOvers;
-    shown = picture;
+    if (shown.Width() != picture.Width() || shown.Height() != picture.Height()) {
+      shown = picture;
+      return;
+    }
+    for (const PixelRect& r : picture.Drawn()) {
+      for (int y = r.y; y < r.y + r.h; ++y) {
+        std::copy_n(picture.Pixels() + static_cast<std::size_t>(y) * picture.Width() + r.x, r.w,
+                    shown.Pixels() + static_cast<std::size_t>(y) * shown.Width() + r.x);
+      }
+    }
   }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
 
@@ -149,7 +161,7 @@ class FakePlatform : public ShellPlatform {
   std::vector<std::string> loadedPaths;
   BoxFont font;
   int handOvers = 0;
-  Bitmap shown;
+  Bitmap shown;  // what the window shows
   std::vector<std::string> messages;
 };
 
