@@ -1,9 +1,12 @@
 #include "sdl_platform.h"
 
 #include <SDL.h>
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
+#include <future>
 
 #include "event_loop.h"
 #include "file_store.h"
@@ -92,14 +95,60 @@ void SdlPlatform::ShowMessage(std::string_view text) {
   SDL_ShowSimpleMessageBox(0, kAppTitle.data(), message.c_str(), owner);
 }
 
+namespace {
+
+// The "C" locale for the calling thread alone, while alive.
+class PlainLocale {
+ public:
+  PlainLocale()
+      : plain_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))),
+        before_(plain_ != nullptr ? uselocale(plain_) : nullptr) {}
+  ~PlainLocale() {
+    if (plain_ != nullptr) {
+      uselocale(before_);
+      freelocale(plain_);
+    }
+  }
+  PlainLocale(const PlainLocale&) = delete;
+  PlainLocale& operator=(const PlainLocale&) = delete;
+
+ private:
+  locale_t plain_;
+  locale_t before_;
+};
+
+// On a thread of its own where one can be had, else when first waited for.
+constexpr std::launch kSideBySide = std::launch::async | std::launch::deferred;
+
+// Finds and opens the face and renders the glyphs of the first screen. Runs
+// beside SDL's start, which briefly switches the process to the user's locale
+// for the keyboard's input method; this keeps to a "C" locale of its own, so
+// fontconfig reads the numbers in its files the same way whenever it runs.
+std::unique_ptr<TtfTextRasterizer> OpenFace(const GameWindow& window) {
+  const PlainLocale plain;
+  auto font = std::make_unique<TtfTextRasterizer>();
+  window.PrepareFirstScreen(*font);
+  return font;
+}
+
+}  // namespace
+
 int SdlPlatform::RunWindow(GameWindow& window) {
   // The window surface is the cheap path; a GPU renderer on a machine without
   // one falls back to software GL at many times the cost. A player can still
   // ask for it through SDL's own environment variable.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The face is found, opened and given the first screen's glyphs on a thread
+  // of its own while SDL starts: the two take about as long, and the window
+  // appears that much sooner. The thread touches nothing but fontconfig,
+  // SDL_ttf and the face, and is done before anything else uses the face.
+  // Should SDL fail, its error is the one told, as it would be if the two ran
+  // in turn.
   try {
+    std::future<std::unique_ptr<TtfTextRasterizer>> face =
+        std::async(kSideBySide, OpenFace, std::cref(window));
     video_.emplace(SDL_INIT_VIDEO);
-    font_ = std::make_unique<TtfTextRasterizer>();
+    font_ = face.get();
     window_.emplace();
     window.Create();  // the hidden window takes the first picture over
     window_->Show();

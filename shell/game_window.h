@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bitmap.h"
+#include "text_rasterizer.h"
 
 namespace veldran {
 
@@ -12,6 +13,11 @@ class GameWindow {
  public:
   virtual ~GameWindow() = default;
 
+  // Asks `font` for every glyph the first screen will draw, so that a font
+  // which keeps its glyphs has them at hand when Create draws; draws nothing
+  // and touches nothing else. The platform may call it on a thread of its own
+  // before Create, while nothing else uses the window or the font.
+  virtual void PrepareFirstScreen(TextRasterizer& font) const = 0;
   // Reads the settings and draws the first screen. Throws StartupError when
   // the window cannot be created (an unusable tile sheet); nothing has been
   // read or written then.

@@ -61,6 +61,7 @@ class TFrm_Main final : public GameWindow {
   void AppDeactivate();
 
   // GameWindow
+  void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override { FormCreate(); }
   const Bitmap& Picture() const override { return *BackBuffer; }
   bool WantsTicks() const override { return TimerHasWork(FMode); }

@@ -47,6 +47,10 @@ constexpr TextRow kTitlePage1[] = {
     {140, 220, 10, "10分の制限時間がついているモードです"},
     {140, 235, 10, "時間内にどれだけ点を取れるかを競います"},
 };
+constexpr TextRow kHighScoreHeading = {430, 10, 10, "HIGH SCORE"};
+constexpr const char* kEndlessScoreLabel = "ENDLESS MODE : ";
+constexpr const char* kTenMinutesScoreLabel = "10min.  MODE : ";
+
 constexpr TextRow kCursorEndless = {115, 140, 10, "＞"};
 constexpr TextRow kCursorTenMinutes = {115, 200, 10, "＞"};
 
@@ -99,6 +103,16 @@ void TFrm_Main::RefleshText() {
   HandOver();
 }
 
+// The title's first page, with every character a high score can show.
+void TFrm_Main::PrepareFirstScreen(TextRasterizer& font) const {
+  for (const TextRow& row : kTitlePage0) {
+    font.Render(row.text, row.size);
+  }
+  font.Render(kTitleName.text, kTitleName.size);
+  font.Render(kHighScoreHeading.text, kHighScoreHeading.size);
+  font.Render(std::string(kEndlessScoreLabel) + kTenMinutesScoreLabel + "0123456789-", 10);
+}
+
 void TFrm_Main::DrawTitle(Canvas& c) {
   Clear(c, 0);
   Draw(c, kTitleName);
@@ -108,9 +122,9 @@ void TFrm_Main::DrawTitle(Canvas& c) {
     Draw(c, kTitlePage1);
     Draw(c, SubFlag == 0 ? kCursorEndless : kCursorTenMinutes);
   }
-  Draw(c, {430, 10, 10, "HIGH SCORE"});
-  c.TextOut(440, 25, "ENDLESS MODE : " + ScoreText(HighScore));
-  c.TextOut(440, 40, "10min.  MODE : " + ScoreText(HighScore2));
+  Draw(c, kHighScoreHeading);
+  c.TextOut(440, 25, kEndlessScoreLabel + ScoreText(HighScore));
+  c.TextOut(440, 40, kTenMinutesScoreLabel + ScoreText(HighScore2));
 }
 
 void TFrm_Main::DrawKeyConfig(Canvas& c) {

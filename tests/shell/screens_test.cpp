@@ -3,6 +3,7 @@
 // what lay under them: each text at its place and size, nothing anywhere else.
 #include <algorithm>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,33 @@ TEST_F(ScreensTest, TimeLineFollowsTheClockOnTicksWithoutAGameStep) {
   EXPECT_NE(
       std::find(font.texts.begin(), font.texts.end(), RecordingBoxFont::Drawn("TIME : 08:59", 10)),
       font.texts.end());
+}
+
+// The platform may have the face render these while SDL starts, so that the
+// first screen finds every glyph ready, whatever the high scores.
+TEST_F(ScreensTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
+  RecordingBoxFont prepared;
+  form.PrepareFirstScreen(prepared);
+  std::set<std::pair<char32_t, int>> ready;
+  for (const auto& [text, size] : prepared.texts) {
+    for (const char32_t c : DecodeUtf8(text)) {
+      ready.emplace(c, size);
+    }
+  }
+  for (const std::int32_t best : {0, 100, -42, 1'234'567'890}) {
+    SCOPED_TRACE(best);
+    form.HighScore = best;
+    form.HighScore2 = -best;
+    font.texts.clear();
+    form.RefleshText();
+    ASSERT_FALSE(font.texts.empty());
+    for (const auto& [text, size] : font.texts) {
+      for (const char32_t c : DecodeUtf8(text)) {
+        EXPECT_TRUE(ready.contains({c, size})) << "U+" << std::hex << static_cast<unsigned>(c)
+                                               << " at " << std::dec << size << " in " << text;
+      }
+    }
+  }
 }
 
 // The window takes over only what was drawn since the last hand-over: what is
