@@ -55,6 +55,23 @@ bool ClipCopy(int& dest, int& src, int& length, int destSize, int srcSize) {
   return length > 0;
 }
 
+bool Meet(const PixelRect& a, const PixelRect& b) {
+  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+PixelRect BoundingBox(const PixelRect& a, const PixelRect& b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.w, b.x + b.w);
+  const int bottom = std::max(a.y + a.h, b.y + b.h);
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 // --- Bitmap -----------------------------------------------------------------
@@ -69,6 +86,7 @@ Bitmap::Bitmap(int width, int height) : width_(width), height_(height) {
 Bitmap::Bitmap(const Bitmap& other)
     : width_(other.width_), height_(other.height_), pixels_(other.pixels_) {
   CopyCanvasState(canvas, other.canvas);
+  NoteDrawnAllOver();
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
@@ -77,6 +95,7 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
     height_ = other.height_;
     pixels_ = other.pixels_;
     CopyCanvasState(canvas, other.canvas);
+    NoteDrawnAllOver();
   }
   return *this;
 }
@@ -86,7 +105,10 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       height_(std::exchange(other.height_, 0)),
       pixels_(std::move(other.pixels_)) {
   other.pixels_.clear();
+  other.drawnCount_ = 0;
+  other.fillsKnown_ = false;
   CopyCanvasState(canvas, other.canvas);
+  NoteDrawnAllOver();
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
@@ -95,9 +117,80 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     height_ = std::exchange(other.height_, 0);
     pixels_ = std::move(other.pixels_);
     other.pixels_.clear();
+    other.drawnCount_ = 0;
+    other.fillsKnown_ = false;
     CopyCanvasState(canvas, other.canvas);
+    NoteDrawnAllOver();
   }
   return *this;
+}
+
+void Bitmap::NoteDrawnAllOver() {
+  fillsKnown_ = false;
+  drawnCount_ = 0;
+  if (width_ > 0 && height_ > 0) {
+    drawn_[drawnCount_++] = {0, 0, width_, height_};
+  }
+}
+
+// Rectangles that meet are noted as one: a run of tiles, the steps of the pen
+// along a line and the texts on a cleared panel each stay a single rectangle.
+void Bitmap::NoteDrawn(PixelRect rect) {
+  for (std::size_t i = 0; i < drawnCount_; ++i) {
+    if (Contains(drawn_[i], rect)) {
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < drawnCount_;) {
+    if (Meet(drawn_[i], rect)) {
+      rect = BoundingBox(drawn_[i], rect);
+      drawn_[i] = drawn_[--drawnCount_];
+      i = 0;  // the grown rectangle may now meet one already passed over
+    } else {
+      ++i;
+    }
+  }
+  if (drawnCount_ == kMaxDrawnRects) {
+    for (std::size_t i = 0; i < drawnCount_; ++i) {
+      rect = BoundingBox(drawn_[i], rect);
+    }
+    drawnCount_ = 0;
+  }
+  drawn_[drawnCount_++] = rect;
+}
+
+Bitmap::RowFill Bitmap::AfterFill(const Bitmap::RowFill& known, const Bitmap::RowFill& fill) {
+  const bool meet =
+      known.left <= fill.right && fill.left <= known.right && known.left < known.right;
+  if (meet && known.color == fill.color) {
+    return {std::min(known.left, fill.left), std::max(known.right, fill.right), fill.color};
+  }
+  const bool overlap = known.left < fill.right && fill.left < known.right;
+  if (!overlap && known.right - known.left > fill.right - fill.left) {
+    return known;  // still true beside the fill, and the longer span
+  }
+  return fill;
+}
+
+std::vector<Bitmap::RowFill>& Bitmap::KnownFills() {
+  if (!fillsKnown_) {
+    fills_.assign(static_cast<size_t>(height_), RowFill{});
+    fillsKnown_ = true;
+  }
+  return fills_;
+}
+
+void Bitmap::Wrote(const PixelRect& rect) {
+  NoteDrawn(rect);
+  if (!fillsKnown_) {
+    return;
+  }
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    RowFill& known = fills_[static_cast<size_t>(y)];
+    if (known.left < rect.x + rect.w && rect.x < known.right) {
+      known = {};
+    }
+  }
 }
 
 // --- Canvas -----------------------------------------------------------------
@@ -110,10 +203,52 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   if (left >= right || top >= bottom) {
     return;
   }
+  // Rows that have the brush colour already are left alone and not noted:
+  // the status panel is cleared on every tick, over mostly the same black. A
+  // row that an earlier fill left in this colour, untouched since, is not
+  // even looked at.
+  const size_t count = static_cast<size_t>(right - left);
+  const Rgb* const brush = BrushRow(count);
+  std::vector<Bitmap::RowFill>& fills = target_.KnownFills();
+  int firstChanged = bottom;
+  int lastChanged = top - 1;
   for (int y = top; y < bottom; ++y) {
-    Rgb* row = target_.Pixels() + static_cast<size_t>(y) * target_.Width();
-    std::fill(row + left, row + right, BrushColor);
+    Bitmap::RowFill& known = fills[static_cast<size_t>(y)];
+    if (known.color == BrushColor && known.left <= left && right <= known.right) {
+      continue;
+    }
+    Rgb* row = target_.CanvasRow(y) + left;
+    if (std::memcmp(row, brush, count * sizeof(Rgb)) != 0) {
+      std::memcpy(row, brush, count * sizeof(Rgb));
+      firstChanged = std::min(firstChanged, y);
+      lastChanged = y;
+    }
+    known = Bitmap::AfterFill(known, {left, right, BrushColor});
   }
+  if (firstChanged <= lastChanged) {
+    target_.NoteDrawn({left, firstChanged, right - left, lastChanged + 1 - firstChanged});
+  }
+}
+
+// Compared and copied row by row, which runs in wide vector moves where a
+// fill of 32-bit values would not.
+const Rgb* Canvas::BrushRow(size_t length) {
+  if (brushRowColor_ != BrushColor || brushRow_.size() < length) {
+    brushRow_.assign(std::max(length, brushRow_.size()), BrushColor);
+    brushRowColor_ = BrushColor;
+  }
+  return brushRow_.data();
+}
+
+const std::array<Rgb, 256>& Canvas::Blends() {
+  if (blendsBrush_ != BrushColor || blendsFont_ != FontColor) {
+    for (unsigned coverage = 0; coverage < blends_.size(); ++coverage) {
+      blends_[coverage] = Blend(BrushColor, FontColor, coverage);
+    }
+    blendsBrush_ = BrushColor;
+    blendsFont_ = FontColor;
+  }
+  return blends_;
 }
 
 void Canvas::TextOut(int x, int y, std::string_view utf8) {
@@ -126,12 +261,16 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
   const int top = std::max(y, 0);
   const int right = std::min(x + mask.width, target_.Width());
   const int bottom = std::min(y + mask.height, target_.Height());
+  const std::array<Rgb, 256>& blends = Blends();
   for (int py = top; py < bottom; ++py) {
-    Rgb* row = target_.Pixels() + static_cast<size_t>(py) * target_.Width();
+    Rgb* row = target_.CanvasRow(py);
     const std::uint8_t* cover = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
     for (int px = left; px < right; ++px) {
-      row[px] = Blend(BrushColor, FontColor, cover[px - x]);
+      row[px] = blends[cover[px - x]];
     }
+  }
+  if (left < right && top < bottom) {
+    target_.Wrote({left, top, right - left, bottom - top});
   }
 }
 
@@ -187,13 +326,14 @@ void Canvas::CopyRect(int dx, int dy, const Bitmap& source, int sx, int sy, int 
   }
   for (int row = 0; row < h; ++row) {
     const Rgb* in = from + row * fromStride;
-    Rgb* out = target_.Pixels() + static_cast<size_t>(dy + row) * target_.Width() + dx;
+    Rgb* out = target_.CanvasRow(dy + row) + dx;
     if (Mode == CopyMode::Plain) {
       std::memcpy(out, in, static_cast<size_t>(w) * sizeof(Rgb));
     } else {
       std::transform(in, in + w, out, [](Rgb p) { return ~p & kLow24; });
     }
   }
+  target_.Wrote({dx, dy, w, h});
 }
 
 }  // namespace veldran

@@ -2,7 +2,10 @@
 // in one of these; the window only ever shows a copy.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +25,15 @@ enum class CopyMode : std::uint8_t {
 };
 
 class Bitmap;
+
+// A rectangle of pixels: top-left corner (x, y), w x h pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
 
 // Drawing state that stays put between calls, as the screens rely on it: the
 // brush, font, pen and copy mode are whatever was set last.
@@ -47,15 +59,31 @@ class Canvas {
   void CopyRect(int dx, int dy, const Bitmap& source, int sx, int sy, int w, int h);
 
  private:
+  // What the last calls worked out, kept for the next ones: a row of the
+  // brush colour, and every blend of the font colour over the brush colour.
+  const Rgb* BrushRow(size_t length);
+  const std::array<Rgb, 256>& Blends();
+
   Bitmap& target_;
+  std::vector<Rgb> brushRow_;
+  Rgb brushRowColor_ = kBlack;
+  std::array<Rgb, 256> blends_{};
+  Rgb blendsBrush_ = kBlack;
+  Rgb blendsFont_ = kBlack;  // all blends of black over black are black
 };
 
 class Bitmap {
  public:
+  // Drawing noted as more separate rectangles than this is noted as their
+  // bounding box instead: a window update per rectangle costs more than the
+  // pixels in between.
+  static constexpr std::size_t kMaxDrawnRects = 8;
+
   Bitmap() : Bitmap(0, 0) {}
   Bitmap(int width, int height);  // filled black
   // Copies take the pixels and the canvas state; the copy's canvas draws into
-  // the copy. A moved-from bitmap is left empty (0 x 0).
+  // the copy. A moved-from bitmap is left empty (0 x 0). A bitmap that took
+  // its pixels from another counts as drawn all over.
   Bitmap(const Bitmap& other);
   Bitmap& operator=(const Bitmap& other);
   Bitmap(Bitmap&& other) noexcept;
@@ -64,19 +92,61 @@ class Bitmap {
   int Width() const { return width_; }
   int Height() const { return height_; }
   Rgb Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  void SetPixel(int x, int y, Rgb c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; }
+  void SetPixel(int x, int y, Rgb c) {
+    fillsKnown_ = false;
+    pixels_[static_cast<size_t>(y) * width_ + x] = c;
+  }
   const Rgb* Pixels() const { return pixels_.data(); }  // row-major, width per row
-  Rgb* Pixels() { return pixels_.data(); }
+  Rgb* Pixels() {
+    fillsKnown_ = false;
+    return pixels_.data();
+  }
   bool operator==(const Bitmap& other) const {
     return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
   }
 
+  // Where the canvas drew since the bitmap was made or last told to forget:
+  // rectangles inside the bitmap that together hold every pixel a canvas call
+  // may have changed. A fill leaves out the rows that had its colour already;
+  // the other calls note all they covered. This is what a window showing an
+  // earlier state of the bitmap has to take over. Pixels written through
+  // SetPixel or Pixels() are not noted.
+  std::span<const PixelRect> Drawn() const { return {drawn_.data(), drawnCount_}; }
+  void ForgetDrawn() { drawnCount_ = 0; }
+
   Canvas canvas{*this};
 
  private:
+  friend class Canvas;
+
+  // The span of a row that the last fill over it left in one colour, as far
+  // as no other drawing has touched it since; empty when nothing is known.
+  struct RowFill {
+    int left = 0;
+    int right = 0;
+    Rgb color = kBlack;
+  };
+
+  // What is known of a row after `fill` went over it, knowing `known` before.
+  static RowFill AfterFill(const RowFill& known, const RowFill& fill);
+  // Row `y` for the canvas, which keeps the notes below up to date itself.
+  Rgb* CanvasRow(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  // Notes `rect`, clipped to the bitmap by the caller.
+  void NoteDrawn(PixelRect rect);
+  void NoteDrawnAllOver();
+  // The fills known per row; all unknown after a write the canvas did not do.
+  std::vector<RowFill>& KnownFills();
+  // The canvas wrote `rect` other than by a fill: noted, and what was known of
+  // fills there no longer holds.
+  void Wrote(const PixelRect& rect);
+
   int width_;
   int height_;
   std::vector<Rgb> pixels_;
+  std::array<PixelRect, kMaxDrawnRects> drawn_{};
+  std::size_t drawnCount_ = 0;
+  std::vector<RowFill> fills_;
+  bool fillsKnown_ = false;
 };
 
 }  // namespace veldran

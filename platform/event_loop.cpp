@@ -7,11 +7,10 @@
 
 #include "close_signals.h"
 #include "sdl_keys.h"
+#include "tick_schedule.h"
 
 namespace veldran {
 namespace {
-
-constexpr Uint64 kTickMs = 50;
 
 // False once the window is asked to close.
 bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) {
@@ -33,7 +32,7 @@ bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) 
         window.FocusLost();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        sdlWindow.ShowPicture(window.Picture());
+        sdlWindow.Repaint(window.Picture());
       }
       break;
     default:
@@ -44,26 +43,30 @@ bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) 
 
 }  // namespace
 
-// The loop sleeps in the event wait until the next tick is due; a tick that
-// falls due while the loop is busy merges into the next one instead of being
-// made up later.
+// The loop sleeps in the event wait until the next tick is due, or, while the
+// window wants no ticks, until an event comes; TickSchedule keeps the ticks'
+// phase across such a sleep.
 CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window) {
-  Uint64 due = SDL_GetTicks64() + kTickMs;
+  TickSchedule ticks(SDL_GetTicks64());
   for (;;) {
-    const Uint64 now = SDL_GetTicks64();
     SDL_Event event;
-    const int timeout = now >= due ? 0 : static_cast<int>(due - now);
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    bool got = false;
+    if (window.WantsTicks()) {
+      got = SDL_WaitEventTimeout(&event, ticks.WaitMs(SDL_GetTicks64())) != 0;
+    } else {
+      got = SDL_WaitEvent(&event) != 0;
+      ticks.Slept(SDL_GetTicks64());
+    }
+    if (got) {
       do {
         if (!Dispatch(sdlWindow, window, event)) {
           return CloseSignals::Received() ? CloseRequest::BySignal : CloseRequest::ByPlayer;
         }
       } while (SDL_PollEvent(&event) != 0);
     }
-    if (SDL_GetTicks64() >= due) {
+    if (ticks.IsDue(SDL_GetTicks64())) {
       window.Tick();
-      const Uint64 done = SDL_GetTicks64();
-      due = done >= due + kTickMs ? done + kTickMs : due + kTickMs;
+      ticks.TickDone(SDL_GetTicks64());
     }
   }
 }

@@ -9,8 +9,12 @@
 namespace veldran {
 namespace {
 
-// The part of `rect` that is inside both the picture and the surface's
-// picture-sized area at this scale.
+// A band of changed rows ends after this many unchanged ones: every band is
+// one more request to the display, which costs more than a few rows of pixels
+// sent again.
+constexpr int kRowsThatEndABand = 8;
+
+// The part of `rect` inside both the picture and what the surface holds of it.
 SDL_Rect Clip(const Bitmap& picture, const SDL_Rect& rect, int scale, const SDL_Surface& surface) {
   const SDL_Rect bounds{0, 0, std::min(picture.Width(), surface.w / scale),
                         std::min(picture.Height(), surface.h / scale)};
@@ -72,6 +76,67 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, int scale, SDL_S
     }
     source += picture.Width();
     target += static_cast<size_t>(scale) * surface.pitch;
+  }
+}
+
+void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, int scale,
+                     const SDL_Surface& surface, std::vector<SDL_Rect>& changed) {
+  scale = std::max(scale, 1);
+  const SDL_Rect part = Clip(picture, rect, scale, surface);
+  if (part.w <= 0 || part.h <= 0) {
+    return;
+  }
+  if (surface.format->format != SDL_PIXELFORMAT_RGB888) {
+    changed.push_back(part);
+    return;
+  }
+  // Each picture pixel is compared with the top-left pixel of its block: a
+  // block is always written whole.
+  SDL_Rect band{};
+  int quietRows = 0;
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    const Rgb* shown = picture.Pixels() + static_cast<size_t>(y) * picture.Width() + part.x;
+    const auto* held =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                        static_cast<size_t>(y) * scale * surface.pitch) +
+        static_cast<size_t>(part.x) * scale;
+    int first = 0;
+    int last = part.w - 1;
+    if (scale == 1) {
+      if (std::memcmp(shown, held, static_cast<size_t>(part.w) * sizeof(Rgb)) == 0) {
+        first = part.w;
+      }
+    } else {
+      while (first < part.w && shown[first] == held[static_cast<size_t>(first) * scale]) {
+        ++first;
+      }
+    }
+    if (first == part.w) {
+      if (band.h > 0 && ++quietRows == kRowsThatEndABand) {
+        changed.push_back(band);
+        band = {};
+      }
+      continue;
+    }
+    while (shown[first] == held[static_cast<size_t>(first) * scale]) {
+      ++first;
+    }
+    while (shown[last] == held[static_cast<size_t>(last) * scale]) {
+      --last;
+    }
+    const int left = part.x + first;
+    const int right = part.x + last + 1;
+    if (band.h == 0) {
+      band = {left, y, right - left, 1};
+    } else {
+      const int bandLeft = std::min(band.x, left);
+      const int bandRight = std::max(band.x + band.w, right);
+      band = {bandLeft, band.y, bandRight - bandLeft, y + 1 - band.y};
+    }
+    quietRows = 0;
+  }
+  if (band.h > 0) {
+    changed.push_back(band);
   }
 }
 

@@ -187,13 +187,14 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     const CloseSignals signals;  // SDL's handlers are in place now
     const WindowPlace place = PlaceWindow();
     font_ = std::make_unique<TtfTextRasterizer>();
+    window.PrepareFirstScreen(*font_);
     window_.emplace(place.scale, place.display);
-    window.Create();
+    window.Create();  // the hidden window takes the first picture over
     CloseRequest request = CloseRequest::ByPlayer;
     {
       const SaveOnExit guard(*this, window);
       window_->Show();
-      window_->ShowPicture(window.Picture());
+      window_->Repaint(window.Picture());
       request = RunEventLoop(*window_, window);
     }
     if (request == CloseRequest::BySignal) {

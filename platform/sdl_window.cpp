@@ -34,23 +34,78 @@ bool SdlWindow::Shown() const {
   return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_SHOWN) != 0;
 }
 
-void SdlWindow::ShowPicture(const Bitmap& picture) {
+// SDL makes the surface anew when the window's size changes, and may reuse
+// the old address for it; the mark in its userdata tells ours from a new one.
+SDL_Surface* SdlWindow::Surface(bool& fresh) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  fresh = surface != nullptr && surface->userdata != this;
+  if (fresh) {
+    surface->userdata = this;
+  }
+  return surface;
+}
+
+void SdlWindow::ShowPicture(const Bitmap& picture) {
+  bool fresh = false;
+  SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr) {
     return;
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_LockSurface(surface);
   }
-  // A window manager may have granted less than asked: shrink the scale to
-  // what the surface holds rather than show a cut picture.
-  const int scale = std::max(1, std::min({scale_, surface->w / std::max(picture.Width(), 1),
-                                          surface->h / std::max(picture.Height(), 1)}));
-  CopyToSurface(picture, SDL_Rect{0, 0, picture.Width(), picture.Height()}, scale, *surface);
+  // Each size of window has its own surface, so the scale a surface allows
+  // never changes under the pictures it already holds.
+  const int scale = ScaleFor(picture, *surface);
+  changed_.clear();
+  if (fresh) {
+    changed_.push_back({0, 0, picture.Width(), picture.Height()});
+  } else {
+    for (const PixelRect& r : picture.Drawn()) {
+      AddChangedParts(picture, {r.x, r.y, r.w, r.h}, scale, *surface, changed_);
+    }
+  }
+  for (const SDL_Rect& r : changed_) {
+    CopyToSurface(picture, r, scale, *surface);
+  }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
   }
+  if (changed_.empty() || !Shown()) {
+    return;
+  }
+  for (SDL_Rect& r : changed_) {
+    r = {r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+  }
+  SDL_UpdateWindowSurfaceRects(window_.get(), changed_.data(), static_cast<int>(changed_.size()));
+}
+
+void SdlWindow::Repaint(const Bitmap& picture) {
+  bool fresh = false;
+  SDL_Surface* surface = Surface(fresh);
+  if (surface == nullptr) {
+    return;
+  }
+  if (fresh) {
+    TakeOver(picture, *surface);
+  }
   SDL_UpdateWindowSurface(window_.get());
+}
+
+int SdlWindow::ScaleFor(const Bitmap& picture, const SDL_Surface& surface) const {
+  return std::max(1, std::min({scale_, surface.w / std::max(picture.Width(), 1),
+                               surface.h / std::max(picture.Height(), 1)}));
+}
+
+void SdlWindow::TakeOver(const Bitmap& picture, SDL_Surface& surface) {
+  if (SDL_MUSTLOCK(&surface)) {
+    SDL_LockSurface(&surface);
+  }
+  CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()}, ScaleFor(picture, surface),
+                surface);
+  if (SDL_MUSTLOCK(&surface)) {
+    SDL_UnlockSurface(&surface);
+  }
 }
 
 }  // namespace veldran

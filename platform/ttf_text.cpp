@@ -96,11 +96,11 @@ TtfTextRasterizer::TtfTextRasterizer() {
     throw std::runtime_error(MissingFaceMessage(detail));
   }
   facePath_ = std::move(*path);
-  FaceFor(CellHeightForPoints(10));  // fail now, not in the middle of a screen
+  UseSize(CellHeightForPoints(10));  // fail now, not in the middle of a screen
 }
 
 TtfTextRasterizer::TtfTextRasterizer(std::string facePath) : facePath_(std::move(facePath)) {
-  FaceFor(CellHeightForPoints(10));
+  UseSize(CellHeightForPoints(10));
 }
 
 TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
@@ -140,25 +140,32 @@ TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
   return mask;
 }
 
-TtfTextRasterizer::SizedFace& TtfTextRasterizer::FaceFor(int cellHeight) {
-  const auto found = faces_.find(cellHeight);
-  if (found != faces_.end()) {
+int TtfTextRasterizer::UseSize(int cellHeight) {
+  // At 72 dpi a size in points is a size in pixels, so the em is the cell.
+  if (!font_) {
+    font_.reset(TTF_OpenFontDPI(facePath_.c_str(), cellHeight, 72, 72));
+    if (!font_) {
+      sdl::ThrowTtfError("cannot open the font " + facePath_);
+    }
+    fontCell_ = cellHeight;
+  } else if (fontCell_ != cellHeight) {
+    if (TTF_SetFontSizeDPI(font_.get(), cellHeight, 72, 72) < 0) {
+      sdl::ThrowTtfError("cannot size the font " + facePath_);
+    }
+    fontCell_ = cellHeight;
+  }
+  const auto found = baselines_.find(cellHeight);
+  if (found != baselines_.end()) {
     return found->second;
   }
-  // At 72 dpi a size in points is a size in pixels, so the em is the cell.
-  sdl::FontPtr font(TTF_OpenFontDPI(facePath_.c_str(), cellHeight, 72, 72));
-  if (!font) {
-    sdl::ThrowTtfError("cannot open the font " + facePath_);
-  }
-  const int ascent = TTF_FontAscent(font.get());
-  const int descent = std::abs(TTF_FontDescent(font.get()));
-  SizedFace face;
-  face.baseline = ascent + descent > 0
-                      ? static_cast<int>(std::lround(static_cast<double>(ascent) * cellHeight /
-                                                     (ascent + descent)))
-                      : cellHeight;
-  face.font = std::move(font);
-  return faces_.emplace(cellHeight, std::move(face)).first->second;
+  const int ascent = TTF_FontAscent(font_.get());
+  const int descent = std::abs(TTF_FontDescent(font_.get()));
+  const int baseline = ascent + descent > 0
+                           ? static_cast<int>(std::lround(static_cast<double>(ascent) * cellHeight /
+                                                          (ascent + descent)))
+                           : cellHeight;
+  baselines_.emplace(cellHeight, baseline);
+  return baseline;
 }
 
 const TtfTextRasterizer::Glyph& TtfTextRasterizer::GlyphFor(int cellHeight, char32_t c) {
@@ -167,23 +174,28 @@ const TtfTextRasterizer::Glyph& TtfTextRasterizer::GlyphFor(int cellHeight, char
   if (found != glyphs_.end()) {
     return found->second;
   }
-  return glyphs_.emplace(key, RenderGlyph(FaceFor(cellHeight), c)).first->second;
+  return glyphs_.emplace(key, RenderGlyph(cellHeight, c)).first->second;
 }
 
-TtfTextRasterizer::Glyph TtfTextRasterizer::RenderGlyph(const SizedFace& face, char32_t c) const {
+TtfTextRasterizer::Glyph TtfTextRasterizer::RenderGlyph(int cellHeight, char32_t c) {
   // Control characters take their half cell but show nothing.
   if (c < 0x20 || c == 0x7F) {
     return {};
   }
-  TTF_Font* font = face.font.get();
+  const int baseline = UseSize(cellHeight);
+  TTF_Font* font = font_.get();
   constexpr SDL_Color kInk{0xFF, 0xFF, 0xFF, 0xFF};
-  sdl::SurfacePtr rendered(TTF_RenderGlyph32_Blended(font, c, kInk));
-  if (!rendered) {
+  sdl::SurfacePtr surface(TTF_RenderGlyph32_Blended(font, c, kInk));
+  if (!surface) {
     return {};  // a glyph that will not render is left blank, not fatal
   }
-  sdl::SurfacePtr surface(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!surface) {
-    return {};
+  // SDL_ttf renders blended glyphs as ARGB8888 already; anything else is
+  // converted so the coverage can be read from the alpha byte.
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!surface) {
+      return {};
+    }
   }
   // SDL_ttf puts the pen's origin at x = 0 and the baseline at the font's
   // ascent, moving both only for a glyph reaching beyond them.
@@ -196,7 +208,7 @@ TtfTextRasterizer::Glyph TtfTextRasterizer::RenderGlyph(const SizedFace& face, c
   const int surfaceBaseline = std::max(TTF_FontAscent(font), maxY);
   Glyph glyph;
   glyph.left = std::min(minX, 0);
-  glyph.top = face.baseline - surfaceBaseline;
+  glyph.top = baseline - surfaceBaseline;
   glyph.width = surface->w;
   glyph.height = surface->h;
   glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);

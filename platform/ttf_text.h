@@ -34,10 +34,6 @@ class TtfTextRasterizer : public TextRasterizer {
   TextMask Render(std::string_view utf8, int points) override;
 
  private:
-  struct SizedFace {
-    sdl::FontPtr font;
-    int baseline = 0;  // from the top of the cell
-  };
   struct Glyph {
     int left = 0;  // of the coverage, relative to the cell's top-left corner
     int top = 0;
@@ -46,13 +42,19 @@ class TtfTextRasterizer : public TextRasterizer {
     std::vector<std::uint8_t> coverage;
   };
 
-  SizedFace& FaceFor(int cellHeight);
+  // Sets the face to `cellHeight`; its baseline, from the top of the cell.
+  int UseSize(int cellHeight);
   const Glyph& GlyphFor(int cellHeight, char32_t c);
-  Glyph RenderGlyph(const SizedFace& face, char32_t c) const;
+  Glyph RenderGlyph(int cellHeight, char32_t c);
 
-  sdl::TtfLibrary library_;  // declared first: outlives every font below
+  sdl::TtfLibrary library_;  // declared first: outlives the font below
   std::string facePath_;
-  std::map<int, SizedFace> faces_;                   // by cell height
+  // One open face serves every size: SDL_ttf sets it to another size in
+  // place, which costs far less than a face per size, and glyphs are asked of
+  // it only once each.
+  sdl::FontPtr font_;
+  int fontCell_ = 0;                                 // the size font_ is set to
+  std::map<int, int> baselines_;                     // by cell height
   std::unordered_map<std::uint64_t, Glyph> glyphs_;  // by cell height and code point
 };
 

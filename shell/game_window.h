@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bitmap.h"
+#include "text_rasterizer.h"
 
 namespace veldran {
 
@@ -12,13 +13,23 @@ class GameWindow {
  public:
   virtual ~GameWindow() = default;
 
+  // Asks `font` for every glyph the first screen will draw, so that a font
+  // which keeps its glyphs has them at hand when Create draws; draws nothing
+  // and touches nothing else. The platform may call it on a thread of its own
+  // before Create, while nothing else uses the window or the font.
+  virtual void PrepareFirstScreen(TextRasterizer& font) const = 0;
   // Reads the settings and draws the first screen. Throws StartupError when
   // the window cannot be created (an unusable tile sheet); nothing has been
   // read or written then.
   virtual void Create() = 0;
-  // The last picture handed over, for repainting an exposed window.
+  // The picture as drawn so far. The window keeps what it was last shown and
+  // repaints from that; it asks for this only when it has lost its own copy.
   virtual const Bitmap& Picture() const = 0;
 
+  // Whether a tick now could change anything. While it is false the platform
+  // may stop ticking; it must then go on as if the ticks had run, on the same
+  // 50 ms grid, once this turns true after an event.
+  virtual bool WantsTicks() const = 0;
   // The 50 ms timer.
   virtual void Tick() = 0;
   // `key` is a virtual-key code; 0 never arrives.

@@ -65,8 +65,10 @@ class TFrm_Main final : public GameWindow {
   void AppDeactivate();
 
   // GameWindow
+  void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override { FormCreate(); }
-  const Bitmap& Picture() const override { return img_main_; }
+  const Bitmap& Picture() const override { return *BackBuffer; }
+  bool WantsTicks() const override { return TimerHasWork(FMode); }
   void Tick() override { Tmr_TimerTimer(); }
   void KeyPressed(std::uint16_t key) override { FormKeyDown(key); }
   void KeyReleased() override { FormKeyUp(); }
@@ -105,9 +107,6 @@ class TFrm_Main final : public GameWindow {
   std::uint8_t HeldKeys = held::kNone;
   std::uint8_t RepeatWait = 0;
 
-  // The picture control's own copy of the last frame handed over.
-  const Bitmap& Img_Main() const { return img_main_; }
-
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
@@ -138,7 +137,6 @@ class TFrm_Main final : public GameWindow {
 
   ShellPlatform& platform_;
   const Clock& clock_;
-  Bitmap img_main_;
 };
 
 }  // namespace veldran

@@ -65,6 +65,10 @@ constexpr TextRow kTitlePage1[] = {
     {140, 220, 10, "10分の制限時間がついているモードです"},
     {140, 235, 10, "時間内にどれだけ点を取れるかを競います"},
 };
+constexpr TextRow kHighScoreHeading = {430, 10, 10, "HIGH SCORE"};
+constexpr const char* kEndlessScoreLabel = "ENDLESS MODE : ";
+constexpr const char* kTenMinutesScoreLabel = "10min.  MODE : ";
+
 constexpr TextRow kCursorEndless = {115, 140, 10, "＞"};
 constexpr TextRow kCursorTenMinutes = {115, 200, 10, "＞"};
 
@@ -128,6 +132,16 @@ void TFrm_Main::RefleshText() {
   HandOver();
 }
 
+// The title's first page, with every character a high score can show.
+void TFrm_Main::PrepareFirstScreen(TextRasterizer& font) const {
+  for (const TextRow& row : kTitlePage0) {
+    font.Render(row.text, row.size);
+  }
+  font.Render(kTitleName.text, kTitleName.size);
+  font.Render(kHighScoreHeading.text, kHighScoreHeading.size);
+  font.Render(std::string(kEndlessScoreLabel) + kTenMinutesScoreLabel + "0123456789-", 10);
+}
+
 void TFrm_Main::DrawTitle(Canvas& c) {
   ClearScreen(c);
   Draw(c, kTitleName);
@@ -137,9 +151,9 @@ void TFrm_Main::DrawTitle(Canvas& c) {
     Draw(c, kTitlePage1);
     Draw(c, SubFlag == 0 ? kCursorEndless : kCursorTenMinutes);
   }
-  Draw(c, {430, 10, 10, "HIGH SCORE"});
-  c.TextOut(440, 25, "ENDLESS MODE : " + ScoreText(HighScore));
-  c.TextOut(440, 40, "10min.  MODE : " + ScoreText(HighScore2));
+  Draw(c, kHighScoreHeading);
+  c.TextOut(440, 25, kEndlessScoreLabel + ScoreText(HighScore));
+  c.TextOut(440, 40, kTenMinutesScoreLabel + ScoreText(HighScore2));
 }
 
 void TFrm_Main::DrawKeyConfig(Canvas& c) {
@@ -183,9 +197,11 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
   }
 }
 
+// The window keeps what it was shown, so it takes over only what was drawn
+// since; the back buffer starts noting afresh.
 void TFrm_Main::HandOver() {
-  img_main_ = *BackBuffer;
-  platform_.ShowPicture(img_main_);
+  platform_.ShowPicture(*BackBuffer);
+  BackBuffer->ForgetDrawn();
 }
 
 }  // namespace veldran

@@ -56,7 +56,9 @@ class ShellPlatform {
 
   // The game's fixed-pitch face.
   virtual TextRasterizer& Font() = 0;
-  // Shows this picture in the window until the next call.
+  // Shows this picture in the window until the next call. Only the parts in
+  // picture.Drawn() can differ from the picture handed over before; the
+  // caller forgets them afterwards.
   virtual void ShowPicture(const Bitmap& picture) = 0;
   // A box titled with the game's name and a single OK button; returns once
   // the player has dismissed it.

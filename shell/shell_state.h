@@ -17,6 +17,15 @@ inline bool IsPlayMode(TScreenMode mode) {
   return mode == TScreenMode::smEndless || mode == TScreenMode::smTenMinutes;
 }
 
+// Whether a timer tick can change anything on this screen. The tick runs the
+// game, counts down a finished game and repeats a held key, all of it on a
+// play screen only: a finished game counts down where it was played, and a
+// key held on the title, about or key-configuration screen repeats nothing.
+// So neither a held key nor the end of a game changes the answer.
+inline bool TimerHasWork(TScreenMode mode) {
+  return IsPlayMode(mode);
+}
+
 // Bit values of the action whose key is held down (at most one at a time).
 namespace held {
 inline constexpr std::uint8_t kNone = 0;

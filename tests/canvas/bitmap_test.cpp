@@ -4,8 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
+
+namespace veldran {
+
+// Failures show the rectangles, not their bytes.
+void PrintTo(const PixelRect& r, std::ostream* out) {
+  *out << "{" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << "}";
+}
+
+}  // namespace veldran
 
 namespace veldran::test {
 namespace {
@@ -329,6 +343,196 @@ TEST(CanvasCopyRectTest, InvertedKeepsOnlyTheColourBits) {
   target.canvas.Mode = CopyMode::Inverted;
   target.canvas.CopyRect(0, 0, source, 0, 0, 1, 1);
   EXPECT_EQ(target.Pixel(0, 0), 0x00EDCBA9u);
+}
+
+// --- What the canvas notes as drawn -----------------------------------------
+
+std::vector<PixelRect> Sorted(std::span<const PixelRect> rects) {
+  std::vector<PixelRect> sorted(rects.begin(), rects.end());
+  std::sort(sorted.begin(), sorted.end(), [](const PixelRect& a, const PixelRect& b) {
+    return std::tie(a.y, a.x, a.h, a.w) < std::tie(b.y, b.x, b.h, b.w);
+  });
+  return sorted;
+}
+
+TEST(BitmapDrawnTest, NotesEveryPixelTheCanvasMayHaveChangedAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::function<void(Bitmap&, TextRasterizer&)> draw;
+    std::vector<PixelRect> want;  // sorted by top, then left
+  };
+  const Bitmap source = Numbered();  // 3 x 2
+  const std::vector<Case> cases = {
+      {"nothing", [](Bitmap&, TextRasterizer&) {}, {}},
+      {"fill", [](Bitmap& b, TextRasterizer&) { b.canvas.FillRect(2, 3, 6, 5); }, {{2, 3, 4, 2}}},
+      {"fill over the corner",
+       [](Bitmap& b, TextRasterizer&) { b.canvas.FillRect(-5, -5, 3, 2); },
+       {{0, 0, 3, 2}}},
+      {"fill beside the bitmap",
+       [](Bitmap& b, TextRasterizer&) { b.canvas.FillRect(30, 0, 40, 5); },
+       {}},
+      {"empty fill", [](Bitmap& b, TextRasterizer&) { b.canvas.FillRect(3, 3, 3, 8); }, {}},
+      {"fill of the colour already there",
+       [](Bitmap& b, TextRasterizer&) {
+         b.canvas.BrushColor = kBlack;
+         b.canvas.FillRect(0, 0, 20, 10);
+       },
+       {}},
+      {"fill over a few rows of another colour",
+       [](Bitmap& b, TextRasterizer&) {
+         b.SetPixel(7, 2, kWhite);
+         b.SetPixel(19, 6, kWhite);
+         b.canvas.BrushColor = kBlack;
+         b.canvas.FillRect(5, 0, 20, 10);
+       },
+       {{5, 2, 15, 5}}},
+      {"text box, clipped",
+       [](Bitmap& b, TextRasterizer& f) {
+         b.canvas.Font = &f;
+         b.canvas.TextOut(18, 8, "x");  // a 4 x 3 box
+       },
+       {{18, 8, 2, 2}}},
+      {"text without a face", [](Bitmap& b, TextRasterizer&) { b.canvas.TextOut(1, 1, "x"); }, {}},
+      {"copy",
+       [&](Bitmap& b, TextRasterizer&) { b.canvas.CopyRect(5, 1, source, 0, 0, 3, 2); },
+       {{5, 1, 3, 2}}},
+      {"copy over the edge",
+       [&](Bitmap& b, TextRasterizer&) { b.canvas.CopyRect(18, 9, source, 0, 0, 3, 2); },
+       {{18, 9, 2, 1}}},
+      {"copy of nothing",
+       [&](Bitmap& b, TextRasterizer&) { b.canvas.CopyRect(1, 1, source, 3, 0, 3, 2); },
+       {}},
+      {"wide line",
+       [](Bitmap& b, TextRasterizer&) {
+         b.canvas.PenWidth = 2;
+         b.canvas.Line(1, 5, 9, 5);
+       },
+       {{1, 4, 8, 2}}},
+      {"diagonal line",
+       [](Bitmap& b, TextRasterizer&) { b.canvas.Line(0, 0, 4, 4); },
+       {{0, 0, 4, 4}}},
+      {"a point", [](Bitmap& b, TextRasterizer&) { b.canvas.Line(3, 3, 3, 3); }, {}},
+      {"two apart",
+       [](Bitmap& b, TextRasterizer&) {
+         b.canvas.FillRect(0, 0, 2, 2);
+         b.canvas.FillRect(5, 5, 7, 7);
+       },
+       {{0, 0, 2, 2}, {5, 5, 2, 2}}},
+      {"side by side",
+       [](Bitmap& b, TextRasterizer&) {
+         b.canvas.FillRect(0, 0, 2, 2);
+         b.canvas.FillRect(2, 0, 4, 2);
+       },
+       {{0, 0, 4, 2}}},
+      {"one pixel between",
+       [](Bitmap& b, TextRasterizer&) {
+         b.canvas.FillRect(0, 0, 2, 2);
+         b.canvas.FillRect(3, 0, 5, 2);
+       },
+       {{0, 0, 2, 2}, {3, 0, 2, 2}}},
+      {"text on a cleared panel",
+       [](Bitmap& b, TextRasterizer& f) {
+         b.canvas.FillRect(10, 0, 20, 10);
+         b.canvas.Font = &f;
+         b.canvas.TextOut(12, 2, "x");
+       },
+       {{10, 0, 10, 10}}},
+      {"a bridge joins both",
+       [](Bitmap& b, TextRasterizer&) {
+         b.canvas.FillRect(0, 0, 2, 2);
+         b.canvas.FillRect(6, 0, 8, 2);
+         b.canvas.FillRect(1, 1, 7, 2);
+       },
+       {{0, 0, 8, 2}}},
+      {"too many apart",
+       [](Bitmap& b, TextRasterizer&) {
+         for (int x = 0; x < 18; x += 2) {
+           b.canvas.FillRect(x, x % 4, x + 1, x % 4 + 1);
+         }
+       },
+       {{0, 0, 17, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StripedFont font;
+    Bitmap bitmap(20, 10);  // black
+    bitmap.canvas.BrushColor = kRed;
+    bitmap.canvas.PenColor = kRed;
+    c.draw(bitmap, font);
+    EXPECT_EQ(Sorted(bitmap.Drawn()), c.want);
+  }
+}
+
+// A fill skips rows that an earlier fill left in its colour. Random drawing
+// on one bitmap that keeps that knowledge and on one that is made to forget
+// it before every call must give the same pixels and the same notes.
+TEST(CanvasFillRectTest, SkippingRowsKnownFilledChangesNothing) {
+  const Bitmap source = Numbered();
+  StripedFont font;
+  Bitmap knowing(40, 30);
+  Bitmap forgetting(40, 30);
+  std::uint32_t seed = 11;
+  const auto next = [&seed](int below) {
+    seed = seed * 1'103'515'245u + 12'345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  const Rgb palette[] = {kBlack, kRed, kBlue};
+  for (int step = 0; step < 4000; ++step) {
+    const int op = next(10);
+    const int x = next(50) - 5;
+    const int y = next(40) - 5;
+    const int x2 = x + next(45);
+    const int y2 = y + next(35);
+    const Rgb colour = palette[next(3)];
+    forgetting.Pixels();  // anything known of its rows is gone
+    for (Bitmap* b : {&knowing, &forgetting}) {
+      Canvas& c = b->canvas;
+      c.BrushColor = colour;
+      c.PenColor = colour;
+      c.Font = &font;
+      if (op < 6) {
+        c.FillRect(x, y, x2, y2);
+      } else if (op == 6) {
+        c.TextOut(x, y, "t");
+      } else if (op == 7) {
+        c.CopyRect(x, y, source, 0, 0, 3, 2);
+      } else if (op == 8) {
+        c.Line(x, y, x2, y2);
+      } else if (x >= 0 && x < 40 && y >= 0 && y < 30) {
+        b->SetPixel(x, y, colour);
+      }
+    }
+    ASSERT_TRUE(knowing == forgetting) << "step " << step;
+    ASSERT_EQ(Sorted(knowing.Drawn()), Sorted(forgetting.Drawn())) << "step " << step;
+    if (next(4) == 0) {
+      knowing.ForgetDrawn();
+      forgetting.ForgetDrawn();
+    }
+  }
+}
+
+TEST(BitmapDrawnTest, ForgetsOnRequestAndCountsTakenPixelsAsDrawnAllOver) {
+  Bitmap bitmap(6, 4);
+  EXPECT_TRUE(bitmap.Drawn().empty());
+  bitmap.canvas.BrushColor = kRed;
+  bitmap.canvas.FillRect(1, 1, 2, 2);
+  ASSERT_FALSE(bitmap.Drawn().empty());
+  bitmap.ForgetDrawn();
+  EXPECT_TRUE(bitmap.Drawn().empty());
+  const std::vector<PixelRect> whole = {{0, 0, 6, 4}};
+
+  Bitmap copied(bitmap);
+  EXPECT_EQ(Sorted(copied.Drawn()), whole);
+  Bitmap assigned(6, 4);
+  assigned = bitmap;
+  EXPECT_EQ(Sorted(assigned.Drawn()), whole);
+  Bitmap moved(std::move(copied));
+  EXPECT_EQ(Sorted(moved.Drawn()), whole);
+  EXPECT_TRUE(copied.Drawn().empty());  // NOLINT(bugprone-use-after-move): documented state
+  Bitmap moveAssigned(2, 2);
+  moveAssigned = std::move(moved);
+  EXPECT_EQ(Sorted(moveAssigned.Drawn()), whole);
+  EXPECT_TRUE(bitmap.Drawn().empty());
 }
 
 }  // namespace

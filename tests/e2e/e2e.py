@@ -5,7 +5,8 @@ Each scenario starts its own Xvfb, copies the game and its tile sheet into a
 fresh program folder (or installs the build into a fresh prefix), drives it
 with xdotool and reads the window's pixels from screenshots. HOME and
 XDG_CONFIG_HOME point into the scenario's own folder. Run one scenario:
-  e2e.py --game BIN --tiles BMP --x-close BIN --build-dir DIR --cmake BIN NAME
+  e2e.py --game BIN --tiles BMP --x-close BIN --build-dir DIR --cmake BIN
+         [--screenshots BIN] NAME
 """
 
 import argparse
@@ -431,6 +432,54 @@ def held_key_repeat(desktop):
     check(took >= 0.25, "held key repeated too early: column 0 after %.2f s" % took)
 
 
+def read_bmp(path):
+    """A 24-bit bottom-up BMP as our BMP writer makes it: width, height and RGB rows top first."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little")
+    height = int.from_bytes(data[22:26], "little")
+    row_bytes = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = data[offset + y * row_bytes:offset + y * row_bytes + width * 3]
+        rows.append(bytes(b for i in range(0, len(row), 3) for b in (row[i + 2], row[i + 1], row[i])))
+    return width, height, rows
+
+
+def window_equals(picture):
+    width, height, rows = picture
+
+    def probe(s):
+        for y in range(height):
+            start = y * SCREEN_W * 3
+            if s.raw[start:start + width * 3] != rows[y]:
+                return False
+        return True
+    return probe
+
+
+def screens_match_the_window_code(desktop):
+    """Every screen that needs no dice, pixel for pixel as the window code draws
+    it off screen: the parts the window takes over add up to the whole picture."""
+    shots = os.path.join(desktop.tmp, "shots")
+    subprocess.run([desktop.args.screenshots, shots, os.path.dirname(desktop.args.tiles)],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(desktop.settings_path(), "w") as f:
+        f.write("[Game]\nHighScore=12\nHighScore2=345\n")
+    game = desktop.start_game().wait_window()
+    # The off-screen run's order: each key leads to the next picture.
+    steps = [(None, "title-page0"), ("s", "key-config"), ("a", None), ("a", "key-config-duplicate"),
+             ("s", None), ("d", None), ("w", None), ("j", None), ("a", "about"), ("j", None),
+             ("j", "title-page1-endless"), ("s", "title-page1-ten-minutes")]
+    for key, name in steps:
+        if key:
+            game.key(key)
+        if name:
+            wait_screen(desktop, "the window showing " + name,
+                        window_equals(read_bmp(os.path.join(shots, name + ".bmp"))))
+
+
 def key_capture_and_settings_survive(desktop):
     with open(desktop.settings_path(), "w") as f:
         f.write("; my notes\n[Game]\nHighScore=12345\n\n[Other]\nkeep=me\n")
@@ -669,7 +718,8 @@ SCENARIOS = {f.__name__: f for f in [
     title_and_mode_selection, game_board_and_piece, second_copy_refused,
     killed_copy_does_not_block, missing_tile_sheet, broken_tile_sheet, other_working_directory,
     bad_high_score, held_key_repeat, key_capture_and_settings_survive, command_line,
-    installed_layout, scale_two, scale_from_settings, auto_scale, no_display]}
+    installed_layout, scale_two, scale_from_settings, auto_scale, no_display,
+    screens_match_the_window_code]}
 
 # Screens other than the usual 1024 x 768.
 SCREENS = {"scale_two": LARGE_SCREEN, "scale_from_settings": LARGE_SCREEN,
@@ -683,6 +733,7 @@ def main():
     parser.add_argument("--x-close", required=True)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--screenshots", help="the screenshots tool, for comparing whole screens")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
     desktop = Desktop(args, SCREENS.get(args.scenario, (SCREEN_W, SCREEN_H)))

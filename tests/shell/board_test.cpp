@@ -115,7 +115,7 @@ TEST_P(BoardTest, DrawsTilesThenTheLimitLineThenThePiece) {
     }
   }
   // The panel has its own tests; take it as drawn.
-  const Bitmap& shown = form.Img_Main();
+  const Bitmap& shown = platform.shown;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 213; x < kScreenWidth; ++x) {
       expected.SetPixel(x, y, shown.Pixel(x, y));
@@ -153,7 +153,7 @@ TEST_F(ShellTest, LimitLineLiesOnTheBorderBetweenRowsTwoAndThree) {
   Create();
   StartGame(false);
   form.RefleshImage();
-  const Bitmap& shown = form.Img_Main();
+  const Bitmap& shown = platform.shown;
   for (int y = 115; y <= 120; ++y) {
     SCOPED_TRACE(y);
     const bool onLine = y == 117 || y == 118;
@@ -194,12 +194,12 @@ TEST_F(ShellTest, ScreensOtherThanPlayShowNoBoardAndNoLine) {
     form.PzlField.SetNum(0, 16, 3);
     form.PzlField.FCells[1][16] = {2, 1};
     form.RefleshImage();
-    ASSERT_EQ(CountRed(form.Img_Main()), 2 * 112);
+    ASSERT_EQ(CountRed(platform.shown), 2 * 112);
 
     form.FMode = s.mode;
     form.SubState = s.subState;
     form.RefleshImage();
-    const Bitmap& shown = form.Img_Main();
+    const Bitmap& shown = platform.shown;
     int other = 0;
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) {

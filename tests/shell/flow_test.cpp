@@ -1,11 +1,16 @@
 // The screen flow: every action on every screen, the game start, the end of a
 // game and its high score.
+#include <ostream>
+#include <tuple>
+
 #include "shell_fixture.h"
 
 namespace veldran::test {
 namespace {
 
 using Mode = TScreenMode;
+
+constexpr std::uint16_t kSpaceKey = 32;  // no action's key
 
 struct Screen {
   Mode mode;
@@ -246,6 +251,128 @@ TEST_F(ShellTest, TenMinuteGameAfterEndlessGameCarriesNothingOver) {
   clock.AddSeconds(600.001);
   Tick();
   EXPECT_TRUE(form.PzlField.FGameOver);
+}
+
+// Whether the window wants ticks, for every screen with and without a held
+// key and a finished game; where it wants none, ticks must change nothing at
+// all, or the platform could not stop ticking there.
+struct TickNeedCase {
+  const char* name;
+  Screen screen;
+  std::uint8_t held;
+  bool gameOver;
+  bool wantsTicks;
+};
+void PrintTo(const TickNeedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TickNeedTest : public ShellTest, public ::testing::WithParamInterface<TickNeedCase> {};
+
+TEST_P(TickNeedTest, TicksAreWantedExactlyWhereTheyCanChangeSomething) {
+  const TickNeedCase& c = GetParam();
+  Create();
+  if (IsPlayMode(c.screen.mode)) {
+    StartGame(c.screen.mode == Mode::smTenMinutes);
+    Tick(11);  // a piece is falling
+  }
+  form.FMode = c.screen.mode;
+  form.SubState = c.screen.subState;
+  form.SubFlag = c.screen.subFlag;
+  form.HeldKeys = c.held;
+  form.RepeatWait = 0;  // a held key would repeat on the very next tick
+  form.PzlField.FGameOver = c.gameOver;
+  EXPECT_EQ(form.WantsTicks(), c.wantsTicks);
+  if (c.wantsTicks) {
+    return;
+  }
+  const Bitmap buffer = *form.BackBuffer;
+  const Bitmap shown = platform.shown;
+  const int handOvers = platform.handOvers;
+  const auto state = [&] {
+    return std::tuple(form.FMode, form.SubState, form.SubFlag, form.HeldKeys, form.RepeatWait,
+                      form.PzlField.FWaitCount, form.PzlField.FScore, form.PzlField.FGameOver);
+  };
+  const auto before = state();
+  Tick(40);
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(platform.handOvers, handOvers);
+  EXPECT_EQ(FirstDifference(*form.BackBuffer, buffer), "");
+  EXPECT_EQ(FirstDifference(platform.shown, shown), "");
+}
+
+constexpr Screen kTitlePage0{Mode::smTitle, 0, 0};
+constexpr Screen kTitlePage1{Mode::smTitle, 1, 1};
+constexpr Screen kKeyConfigScreen{Mode::smKeyConfig, 2, 1};
+constexpr Screen kAboutScreen{Mode::smAbout, 0, 0};
+constexpr Screen kEndless{Mode::smEndless, 0, 0};
+constexpr Screen kTenMinutes{Mode::smTenMinutes, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensHeldKeysGameOver, TickNeedTest,
+    ::testing::Values(TickNeedCase{"TitlePage0", kTitlePage0, held::kNone, false, false},
+                      TickNeedCase{"TitlePage0LeftHeld", kTitlePage0, held::kLeft, false, false},
+                      TickNeedCase{"TitlePage0DownHeld", kTitlePage0, held::kDown, false, false},
+                      TickNeedCase{"TitlePage0AfterAGame", kTitlePage0, held::kNone, true, false},
+                      TickNeedCase{"TitlePage1", kTitlePage1, held::kNone, false, false},
+                      TickNeedCase{"TitlePage1DownHeld", kTitlePage1, held::kDown, false, false},
+                      TickNeedCase{"TitlePage1RightHeld", kTitlePage1, held::kRight, true, false},
+                      TickNeedCase{"KeyConfig", kKeyConfigScreen, held::kNone, false, false},
+                      TickNeedCase{"KeyConfigDownHeld", kKeyConfigScreen, held::kDown, false,
+                                   false},
+                      TickNeedCase{"About", kAboutScreen, held::kNone, false, false},
+                      TickNeedCase{"AboutRotateHeld", kAboutScreen, held::kRotate, false, false},
+                      TickNeedCase{"AboutDown2Held", kAboutScreen, held::kDown2, true, false},
+                      TickNeedCase{"Endless", kEndless, held::kNone, false, true},
+                      TickNeedCase{"EndlessLeftHeld", kEndless, held::kLeft, false, true},
+                      TickNeedCase{"EndlessOver", kEndless, held::kNone, true, true},
+                      TickNeedCase{"EndlessOverDownHeld", kEndless, held::kDown, true, true},
+                      TickNeedCase{"TenMinutes", kTenMinutes, held::kNone, false, true},
+                      TickNeedCase{"TenMinutesRotateHeld", kTenMinutes, held::kRotate, false, true},
+                      TickNeedCase{"TenMinutesOver", kTenMinutes, held::kNone, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random play through every screen: after each hand-over a window that takes
+// over only the drawn parts shows exactly the back buffer.
+TEST_F(ShellTest, WindowTakingOverOnlyTheDrawnPartsShowsEveryFrameWhole) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1'103'515'245u + 12'345u;
+    return (seed >> 16) % below;
+  };
+  std::vector<std::uint8_t> draws;
+  for (int i = 0; i < 3000; ++i) {
+    draws.push_back(static_cast<std::uint8_t>(next(10)));
+  }
+  random.Script(draws);
+  Create();
+  ASSERT_EQ(FirstDifference(platform.shown, *form.BackBuffer), "");
+  int playFrames = 0;
+  int gamesOver = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const int handOvers = platform.handOvers;
+    const std::uint32_t roll = next(100);
+    if (roll < 55) {
+      clock.AddSeconds(roll < 2 ? 120.0 : 0.05);  // now and then the deadline comes
+      const bool wasOver = form.PzlField.FGameOver;
+      Tick();
+      gamesOver += !wasOver && form.PzlField.FGameOver;
+    } else if (roll < 95) {
+      const std::uint16_t keys[] = {form.KeyLeft,   form.KeyDown,  form.KeyRight,
+                                    form.KeyRotate, form.KeyDown2, kSpaceKey};
+      std::uint16_t key = keys[next(6)];
+      form.FormKeyDown(key);
+    } else {
+      form.FormKeyUp();
+    }
+    if (platform.handOvers != handOvers) {
+      playFrames += IsPlayMode(form.FMode);
+      ASSERT_TRUE(platform.shown == *form.BackBuffer)
+          << "step " << step << ": " << FirstDifference(platform.shown, *form.BackBuffer);
+    }
+  }
+  EXPECT_GT(playFrames, 500);
+  EXPECT_GT(gamesOver, 2);
 }
 
 TEST_F(ShellTest, TileSheetFailureStopsCreationBeforeSettings) {

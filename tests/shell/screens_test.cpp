@@ -6,10 +6,12 @@
 // size, nothing anywhere else.
 #include <algorithm>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "shell_fixture.h"
+#include "text_layout.h"
 
 namespace veldran::test {
 namespace {
@@ -80,7 +82,7 @@ class ScreensTest : public ShellTest {
       PaintBox(all, row);
       drawn.emplace_back(row.text, row.size);
     }
-    EXPECT_EQ(FirstDifference(form.Img_Main(), all), "");
+    EXPECT_EQ(FirstDifference(platform.shown, all), "");
     EXPECT_EQ(font.texts, drawn);
 
     for (const Row& row : rows) {
@@ -89,7 +91,7 @@ class ScreensTest : public ShellTest {
       Redraw(before);
       Bitmap alone = background;
       PaintBox(alone, row);
-      EXPECT_EQ(FirstDifference(form.Img_Main(), alone), "");
+      EXPECT_EQ(FirstDifference(platform.shown, alone), "");
     }
     font.only.reset();
   }
@@ -117,11 +119,11 @@ TEST_F(ScreensTest, TitleAndAboutScreensTakeNothingFromTheFrameBefore) {
     form.SubState = s.subState;
     form.SubFlag = s.subFlag;
     Redraw(Blank());
-    const Bitmap onBlack = form.Img_Main();
+    const Bitmap onBlack = platform.shown;
     const auto textsOnBlack = font.texts;
     for (const int size : {10, 20, 48}) {
       Redraw(Leftovers(size));
-      EXPECT_EQ(FirstDifference(form.Img_Main(), onBlack), "") << "after size " << size;
+      EXPECT_EQ(FirstDifference(platform.shown, onBlack), "") << "after size " << size;
       EXPECT_EQ(font.texts, textsOnBlack);
     }
   }
@@ -132,7 +134,7 @@ TEST_F(ScreensTest, TitleAndAboutScreensTakeNothingFromTheFrameBefore) {
 // 64 pixels, seven half-width cells 224.
 TEST_F(ScreensTest, TitleNameIsSixtyFourPixelsHighAndTwoHundredTwentyFourWide) {
   form.RefleshText();
-  const Bitmap& shown = form.Img_Main();
+  const Bitmap& shown = platform.shown;
   EXPECT_EQ(shown.Pixel(10, 10), kWhite);
   EXPECT_EQ(shown.Pixel(233, 73), kWhite);
   EXPECT_EQ(shown.Pixel(9, 40), kBlack);
@@ -149,7 +151,7 @@ TEST_F(ScreensTest, ModePageCursorMarksTenMinutesForAnyFlagButZero) {
   const auto cursorOnly = [&](int subFlag) {
     form.SubFlag = subFlag;
     Redraw(Blank());
-    return form.Img_Main();
+    return platform.shown;
   };
   Bitmap onEndless = BlackScreen();
   PaintBox(onEndless, {115, 140, 10, "＞"});
@@ -165,13 +167,13 @@ TEST_F(ScreensTest, ModePageCursorMarksTenMinutesForAnyFlagButZero) {
 
 TEST_F(ScreensTest, CursorMoveRedrawsThePageWithoutTheOldCursor) {
   form.Btn_RotateClick();  // to page 1
-  ASSERT_EQ(form.Img_Main().Pixel(115, 140), kWhite);
+  ASSERT_EQ(platform.shown.Pixel(115, 140), kWhite);
   form.Btn_DownClick();
-  EXPECT_EQ(form.Img_Main().Pixel(115, 140), kBlack);
-  EXPECT_EQ(form.Img_Main().Pixel(115, 200), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(115, 140), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(115, 200), kWhite);
   form.Btn_DownClick();
-  EXPECT_EQ(form.Img_Main().Pixel(115, 140), kWhite);
-  EXPECT_EQ(form.Img_Main().Pixel(115, 200), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(115, 140), kWhite);
+  EXPECT_EQ(platform.shown.Pixel(115, 200), kBlack);
 }
 
 // The screen sets no size of its own: it is only ever entered from title page
@@ -202,7 +204,7 @@ TEST_F(ScreensTest, KeyConfigurationAsksForTheKeyOfEachAction) {
 
     font.only.reset();
     Redraw(Leftovers(10));
-    const Bitmap& shown = form.Img_Main();
+    const Bitmap& shown = platform.shown;
     EXPECT_EQ(shown.Pixel(80 + c.promptWidth - 1, 112), kWhite);
     EXPECT_EQ(shown.Pixel(80 + c.promptWidth, 100), kBlack);
     EXPECT_EQ(shown.Pixel(80, 113), kBlack);
@@ -380,12 +382,12 @@ TEST_F(ScreensTest, PanelClearRemovesThePendingLineOfThePreviousFrame) {
   form.PzlField.FPending = 45;
   form.RefleshText();
   // "      + " and twelve places: 20 half cells of 6.5 pixels.
-  ASSERT_EQ(form.Img_Main().Pixel(232, 120), kWhite);
-  ASSERT_EQ(form.Img_Main().Pixel(232 + 129, 132), kWhite);
+  ASSERT_EQ(platform.shown.Pixel(232, 120), kWhite);
+  ASSERT_EQ(platform.shown.Pixel(232 + 129, 132), kWhite);
   form.PzlField.FPending = 0;
   form.RefleshText();
-  EXPECT_EQ(form.Img_Main().Pixel(232, 120), kBlack);
-  EXPECT_EQ(form.Img_Main().Pixel(232 + 129, 132), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(232, 120), kBlack);
+  EXPECT_EQ(platform.shown.Pixel(232 + 129, 132), kBlack);
 }
 
 // A tick on which the game does not step redraws only the texts, and the
@@ -401,18 +403,49 @@ TEST_F(ScreensTest, TimeLineFollowsTheClockOnTicksWithoutAGameStep) {
       font.texts.end());
 }
 
-TEST_F(ScreensTest, WindowKeepsItsOwnCopyOfTheHandedOverFrame) {
+// The platform may have the face render these while SDL starts, so that the
+// first screen finds every glyph ready, whatever the high scores.
+TEST_F(ScreensTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
+  RecordingBoxFont prepared;
+  form.PrepareFirstScreen(prepared);
+  std::set<std::pair<char32_t, int>> ready;
+  for (const auto& [text, size] : prepared.texts) {
+    for (const char32_t c : DecodeUtf8(text)) {
+      ready.emplace(c, size);
+    }
+  }
+  for (const std::int32_t best : {0, 100, -42, 1'234'567'890}) {
+    SCOPED_TRACE(best);
+    form.HighScore = best;
+    form.HighScore2 = -best;
+    font.texts.clear();
+    form.RefleshText();
+    ASSERT_FALSE(font.texts.empty());
+    for (const auto& [text, size] : font.texts) {
+      for (const char32_t c : DecodeUtf8(text)) {
+        EXPECT_TRUE(ready.contains({c, size})) << "U+" << std::hex << static_cast<unsigned>(c)
+                                               << " at " << std::dec << size << " in " << text;
+      }
+    }
+  }
+}
+
+// The window takes over only what was drawn since the last hand-over: what is
+// drawn afterwards stays in the back buffer until the next one.
+TEST_F(ScreensTest, WindowShowsTheHandedOverFrameUntilTheNextHandOver) {
   form.FMode = Mode::smEndless;
   const int before = platform.handOvers;
   form.RefleshText();
   EXPECT_EQ(platform.handOvers, before + 1);
-  EXPECT_EQ(FirstDifference(form.Img_Main(), *form.BackBuffer), "");
   EXPECT_EQ(FirstDifference(platform.shown, *form.BackBuffer), "");
+  EXPECT_TRUE(form.BackBuffer->Drawn().empty());
 
-  const Bitmap handedOver = form.Img_Main();
+  const Bitmap handedOver = platform.shown;
   form.BackBuffer->canvas.BrushColor = kLeftover;
   form.BackBuffer->canvas.FillRect(0, 0, kScreenWidth, kScreenHeight);
-  EXPECT_EQ(FirstDifference(form.Img_Main(), handedOver), "");
+  EXPECT_EQ(FirstDifference(platform.shown, handedOver), "");
+  form.RefleshText();
+  EXPECT_EQ(FirstDifference(platform.shown, *form.BackBuffer), "");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The in-memory desktop's settings file and pictures.
 #include "fake_platform.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <stdexcept>
 
 #include "file_store.h"  // FileError
@@ -40,9 +43,21 @@ void FakePlatform::WriteSettingsText(std::string_view text) {
   ++settingsWrites;
 }
 
+// Like the real window: the first picture is taken whole, later ones only
+// where they were drawn since, so a drawing the back buffer failed to note
+// leaves the old pixels in `shown`.
 void FakePlatform::ShowPicture(const Bitmap& picture) {
   ++handOvers;
-  shown = picture;
+  if (shown.Width() != picture.Width() || shown.Height() != picture.Height()) {
+    shown = picture;
+    return;
+  }
+  for (const PixelRect& r : picture.Drawn()) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      std::copy_n(picture.Pixels() + static_cast<std::size_t>(y) * picture.Width() + r.x, r.w,
+                  shown.Pixels() + static_cast<std::size_t>(y) * shown.Width() + r.x);
+    }
+  }
 }
 
 int FakePlatform::RunWindow(GameWindow& window) {

@@ -145,7 +145,7 @@ void ScreenTour::Shoot(std::string_view name) {
   Expect(shot_ < kTourScreens.size() && kTourScreens[shot_] == name,
          "the tour's screens are out of step with kTourScreens");
   ++shot_;
-  (*camera_)(name, form_.Img_Main());
+  (*camera_)(name, platform_.shown);
 }
 
 }  // namespace veldran::test

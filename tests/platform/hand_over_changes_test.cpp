@@ -1,0 +1,175 @@
+// Which parts of a picture differ from what the window surface holds, and the
+// real window taking over only those.
+#include "hand_over.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "sdl_window.h"
+#include "sdl_wrap.h"
+
+#include "main_form.h"
+
+namespace veldran {
+namespace {
+
+constexpr Rgb kBlue = 0x0000FF;
+
+// An SDL_Rect that compares and prints.
+struct Part {
+  int x, y, w, h;
+  bool operator==(const Part&) const = default;
+};
+void PrintTo(const Part& r, std::ostream* out) {
+  *out << "{" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << "}";
+}
+
+sdl::SurfacePtr MakeSurface(int w, int h, Uint32 format) {
+  return sdl::SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+}
+
+// A 40 x 30 picture of a few colours and a surface that shows it at `scale`.
+struct Shown {
+  explicit Shown(int scale = 1, Uint32 format = SDL_PIXELFORMAT_RGB888)
+      : picture(40, 30), surface(MakeSurface(40 * scale, 30 * scale, format)), scale(scale) {
+    picture.canvas.BrushColor = kRed;
+    picture.canvas.FillRect(5, 5, 20, 12);
+    if (format != SDL_PIXELFORMAT_RGB888) {
+      return;
+    }
+    // Each pixel a scale x scale block, as a window at that scale holds it.
+    for (int y = 0; y < surface->h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                            static_cast<size_t>(y) * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        row[x] = picture.Pixel(x / scale, y / scale);
+      }
+    }
+  }
+  std::vector<Part> Changed(const SDL_Rect& rect) const {
+    std::vector<SDL_Rect> changed;
+    AddChangedParts(picture, rect, scale, *surface, changed);
+    std::vector<Part> parts;
+    for (const SDL_Rect& r : changed) {
+      parts.push_back({r.x, r.y, r.w, r.h});
+    }
+    return parts;
+  }
+  Bitmap picture;
+  sdl::SurfacePtr surface;
+  int scale;
+};
+
+TEST(ChangedPartsTest, FindsTheBandsOfRowsThatDifferFromTheSurface) {
+  struct Case {
+    const char* name;
+    std::function<void(Bitmap&)> change;
+    SDL_Rect rect;
+    std::vector<Part> want;
+  };
+  const SDL_Rect whole{0, 0, 40, 30};
+  const std::vector<Case> cases = {
+      {"nothing changed", [](Bitmap&) {}, whole, {}},
+      {"redrawn the same", [](Bitmap& p) { p.canvas.FillRect(5, 5, 20, 12); }, whole, {}},
+      {"one pixel", [](Bitmap& p) { p.SetPixel(7, 9, kBlue); }, whole, {{7, 9, 1, 1}}},
+      {"two in one row",
+       [](Bitmap& p) {
+         p.SetPixel(3, 2, kBlue);
+         p.SetPixel(30, 2, kBlue);
+       },
+       whole,
+       {{3, 2, 28, 1}}},
+      {"a few quiet rows between are sent along",
+       [](Bitmap& p) {
+         p.SetPixel(3, 2, kBlue);
+         p.SetPixel(6, 9, kBlue);
+       },
+       whole,
+       {{3, 2, 4, 8}}},
+      {"eight quiet rows part two bands",
+       [](Bitmap& p) {
+         p.SetPixel(3, 2, kBlue);
+         p.SetPixel(6, 11, kBlue);
+       },
+       whole,
+       {{3, 2, 1, 1}, {6, 11, 1, 1}}},
+      {"outside the rectangle asked about",
+       [](Bitmap& p) { p.SetPixel(1, 1, kBlue); },
+       {2, 2, 10, 10},
+       {}},
+      {"the rectangle is clipped to the picture",
+       [](Bitmap& p) { p.SetPixel(39, 29, kBlue); },
+       {30, 20, 50, 50},
+       {{39, 29, 1, 1}}},
+      {"the last column and row",
+       [](Bitmap& p) {
+         p.SetPixel(0, 29, kBlue);
+         p.SetPixel(39, 29, kBlue);
+       },
+       whole,
+       {{0, 29, 40, 1}}},
+  };
+  for (const int scale : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      Shown shown(scale);
+      c.change(shown.picture);
+      EXPECT_EQ(shown.Changed(c.rect), c.want);
+    }
+  }
+}
+
+TEST(ChangedPartsTest, ASurfaceOfAnotherFormatCountsAsChangedWhereAsked) {
+  Shown shown(1, SDL_PIXELFORMAT_RGB565);
+  EXPECT_EQ(shown.Changed({2, 3, 4, 5}), (std::vector<Part>{{2, 3, 4, 5}}));
+  EXPECT_EQ(shown.Changed({30, 20, 50, 50}), (std::vector<Part>{{30, 20, 10, 10}}));
+}
+
+// The real window on SDL's dummy display, whose surface lives in memory.
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { video_ = std::make_unique<sdl::Subsystems>(SDL_INIT_VIDEO); }
+
+  // What the window's surface holds, as a picture.
+  Bitmap Held() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_->Handle());
+    Bitmap held(surface->w, surface->h);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                      surface->pitch, SDL_PIXELFORMAT_RGB888, held.Pixels(), surface->w * 4);
+    return held;
+  }
+
+  std::unique_ptr<sdl::Subsystems> video_;
+  std::unique_ptr<SdlWindow> window_ = nullptr;
+};
+
+TEST_F(SdlWindowTest, TakesOverWhatWasDrawnAndTheWholePictureForANewSurface) {
+  window_ = std::make_unique<SdlWindow>(1, 0);
+  Bitmap picture(kScreenWidth, kScreenHeight);
+  picture.SetPixel(600, 400, kBlue);  // not drawn by the canvas, yet part of the first picture
+  window_->ShowPicture(picture);
+  EXPECT_TRUE(Held() == picture);
+
+  picture.ForgetDrawn();
+  picture.canvas.BrushColor = kRed;
+  picture.canvas.FillRect(10, 20, 30, 40);
+  picture.SetPixel(500, 300, kBlue);  // not drawn: the window keeps its old pixel there
+  window_->ShowPicture(picture);
+  Bitmap want = picture;
+  want.SetPixel(500, 300, kBlack);
+  EXPECT_TRUE(Held() == want);
+
+  // A new size brings a new surface, which holds nothing of ours.
+  SDL_SetWindowSize(window_->Handle(), kScreenWidth, kScreenHeight + 1);
+  SDL_SetWindowSize(window_->Handle(), kScreenWidth, kScreenHeight);
+  ASSERT_FALSE(Held() == picture);
+  window_->Repaint(picture);
+  EXPECT_TRUE(Held() == picture);
+}
+
+}  // namespace
+}  // namespace veldran

@@ -1,0 +1,82 @@
+#include "tick_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace veldran {
+namespace {
+
+constexpr std::uint64_t kStart = 1000;  // the loop starts; the first tick is due at 1050
+
+TEST(TickScheduleTest, WaitsUntilTheNextTickIsDue) {
+  const TickSchedule ticks(kStart);
+  EXPECT_EQ(ticks.WaitMs(kStart), 50);
+  EXPECT_EQ(ticks.WaitMs(1049), 1);
+  EXPECT_FALSE(ticks.IsDue(1049));
+  EXPECT_TRUE(ticks.IsDue(1050));
+  EXPECT_EQ(ticks.WaitMs(1050), 0);
+  EXPECT_EQ(ticks.WaitMs(1400), 0);
+}
+
+TEST(TickScheduleTest, EachTickIsDueOnTheGridUnlessOneRanAWholePeriodLate) {
+  struct Case {
+    const char* name;
+    std::uint64_t done;  // when the tick due at 1050 ended
+    std::uint64_t next;
+  };
+  const std::vector<Case> cases = {
+      {"on time", 1050, 1100},
+      {"a little late", 1063, 1100},
+      {"almost a period late", 1099, 1100},
+      {"a period late: merged, the grid starts afresh", 1100, 1150},
+      {"later still", 1237, 1287},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TickSchedule ticks(kStart);
+    ticks.TickDone(c.done);
+    EXPECT_EQ(ticks.DueMs(), c.next);
+  }
+}
+
+TEST(TickScheduleTest, AfterASleepTheFirstTickIsTheGridsFirstAtOrAfterTheWakeUp) {
+  struct Case {
+    const char* name;
+    std::uint64_t woke;
+    std::uint64_t next;
+  };
+  const std::vector<Case> cases = {
+      {"before the tick", 1020, 1050},     {"on the tick: due at once", 1050, 1050},
+      {"just after it", 1051, 1100},       {"on a later tick", 1300, 1300},
+      {"between later ticks", 1301, 1350}, {"an hour on", 1000 + 3'600'000 + 7, 1000 + 3'600'050},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TickSchedule ticks(kStart);
+    ticks.Slept(c.woke);
+    EXPECT_EQ(ticks.DueMs(), c.next);
+  }
+}
+
+// Sleeping must leave the ticks where ticking all along would have: every
+// tick before the wake-up run on time, with nothing to do.
+TEST(TickScheduleTest, SleepingKeepsThePhaseOfTickingAllAlong) {
+  for (std::uint64_t woke = kStart; woke < kStart + 400; ++woke) {
+    for (const std::uint64_t lateTick : {0, 60}) {
+      SCOPED_TRACE(woke);
+      TickSchedule ticking(kStart);
+      ticking.TickDone(1050 + lateTick);  // the grid as an earlier late tick left it
+      TickSchedule sleeping = ticking;
+      while (ticking.DueMs() < woke) {
+        ticking.TickDone(ticking.DueMs());
+      }
+      sleeping.Slept(woke);
+      EXPECT_EQ(sleeping.DueMs(), ticking.DueMs());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldran
