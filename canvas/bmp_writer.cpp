@@ -141,7 +141,10 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap, BmpEncoding encoding) 
 }
 
 void SaveBmp(const Bitmap& bitmap, const std::string& path, BmpEncoding encoding) {
-  const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap, encoding);
+  SaveFileBytes(path, EncodeBmp(bitmap, encoding));
+}
+
+void SaveFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) {
     throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "bmp_writer.h"
+
 namespace veldran {
 
 namespace {
@@ -154,17 +156,7 @@ std::vector<std::uint8_t> EncodePng(const ArgbImage& image) {
 }
 
 void SavePng(const ArgbImage& image, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = EncodePng(image);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-  }
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    throw std::runtime_error("cannot write " + path);
-  }
+  SaveFileBytes(path, EncodePng(image));
 }
 
 }  // namespace veldran
