@@ -66,9 +66,15 @@ else
   fail "bin/veldran is missing, not executable or no ELF file"
 fi
 # Relocatable: no installed file names the source or build folder or the
-# configured prefix, and the executable carries no library search path.
+# configured prefix, and the executable carries no library search path. The
+# one exception is the configured data folder in the executable: the game looks
+# there last, after the data folder found beside its own executable (the
+# end-to-end test installed_layout runs the game from a prefix of its own).
 configured_prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD_DIR/CMakeCache.txt")
-tied=$(grep -rlF -e "$root" -e "$configured_prefix" "$prefix" || true)
+tied=$({
+  grep -rlF -e "$root" "$prefix" || true
+  grep -rlF -e "$configured_prefix" "$prefix" | grep -vxF "$prefix/bin/veldran" || true
+})
 if [[ -z "$tied" ]] && ! readelf -d "$prefix/bin/veldran" | grep -qE 'RPATH|RUNPATH'; then
   pass "nothing installed depends on where the build or the configured prefix is"
 else
