@@ -1,3 +1,4 @@
+// Whether SDL found a display the player can see, and what to say when not.
 #include "display_check.h"
 
 #include <algorithm>

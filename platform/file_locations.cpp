@@ -1,3 +1,4 @@
+// The portable and installed layouts: where the tile sheet and settings are.
 #include "file_locations.h"
 
 #include <sys/stat.h>

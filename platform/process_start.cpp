@@ -1,3 +1,5 @@
+// What the process puts right before anything else: its standard streams and
+// SIGPIPE.
 #include "process_start.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Regular files only: what else stands at a path, and reading without waiting.
 #include "regular_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The window scale: from the command line, the settings file or the display.
 #include "window_scale.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// PNG files for the icons: RGBA, one zlib stream, no ancillary chunks.
 #include "png_writer.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// The command line: a table of what each form of it asks for.
 #include "options.h"
 
 #include <gtest/gtest.h>

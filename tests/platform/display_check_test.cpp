@@ -1,3 +1,4 @@
+// Which video drivers count as a display, and what the player is told.
 #include "display_check.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Where the files are in the portable and the installed layouts, and the
+// settings folder made on the first write.
 #include "file_locations.h"
 
 #include <gtest/gtest.h>

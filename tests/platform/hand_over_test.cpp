@@ -1,3 +1,5 @@
+// The hand-over into the window surface: every pixel an N x N block, in
+// every pixel format, and only the part asked for.
 #include "hand_over.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Reading only regular files, and naming what stands there instead.
 #include "regular_file.h"
 
 #include <fcntl.h>

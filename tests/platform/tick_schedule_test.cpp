@@ -1,3 +1,4 @@
+// The 50 ms ticks keep their phase across a sleep.
 #include "tick_schedule.h"
 
 #include <gtest/gtest.h>

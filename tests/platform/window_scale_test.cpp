@@ -1,3 +1,4 @@
+// The scale chosen for a table of displays, options and settings entries.
 #include "window_scale.h"
 
 #include <gtest/gtest.h>
