@@ -1,4 +1,4 @@
-// PNG files for the icons: RGBA, one zlib stream, no ancillary chunks.
+// PNG files for the icons, compressed with zlib.
 #include "png_writer.h"
 
 #include <zlib.h>

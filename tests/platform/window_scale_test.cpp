@@ -1,4 +1,4 @@
-// The scale chosen for a table of displays, options and settings entries.
+// The window scale chosen for each case of a table.
 #include "window_scale.h"
 
 #include <gtest/gtest.h>
