@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "ini_profile.h"
 #include "profile_encoding.h"
 
@@ -28,14 +29,6 @@ using veldran::EncodeProfile;
 using veldran::EncodingError;
 using veldran::IniText;
 using veldran::ProfileText;
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 constexpr std::size_t kOpSize = 6;
 

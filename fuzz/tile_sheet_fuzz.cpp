@@ -12,18 +12,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "fuzz_check.h"
 #include "sdl_bitmap_io.h"
 #include "tile_sheet.h"
 
 namespace {
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 constexpr const char* kName = "/fuzz/block.bmp";
 

@@ -290,4 +290,17 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
   return static_cast<std::int32_t>(bits);
 }
 
+std::string QuotableValue(std::string_view value) {
+  constexpr std::size_t kLimit = 40;
+  std::string shown;
+  for (const unsigned char ch : value) {
+    if (shown.size() >= kLimit) {
+      shown += "...";
+      break;
+    }
+    shown += (ch < 0x20 || ch == 0x7F) ? '?' : static_cast<char>(ch);
+  }
+  return shown;
+}
+
 }  // namespace veldran

@@ -14,6 +14,7 @@
 #include "display_check.h"
 #include "file_store.h"
 #include "ini_profile.h"
+#include "profile_encoding.h"
 #include "sdl_platform.h"
 
 // Where the install puts the tile sheet, set from the install directories when
@@ -30,7 +31,6 @@ namespace {
 
 constexpr const char* kWindowClass = "veldran";
 constexpr const char* kApplicationId = "org.veldran.Veldran";
-constexpr size_t kShownValueLimit = 40;
 
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -71,17 +71,6 @@ void SetDesktopManners() {
   // The window surface is the cheap path; a GPU renderer on a machine without
   // one falls back to software GL at many times the cost.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-}
-
-std::string Shown(const std::string& value) {
-  std::string shown;
-  for (unsigned char ch : value) {
-    if (shown.size() >= kShownValueLimit) {
-      return shown + "...";
-    }
-    shown += (ch < 0x20 || ch == 0x7F) ? '?' : static_cast<char>(ch);
-  }
-  return shown;
 }
 
 }  // namespace
@@ -131,7 +120,13 @@ std::optional<ScaleRequest> SdlPlatform::ScaleFromSettings() {
   } catch (const FileError&) {
     return std::nullopt;
   }
-  const auto value = IniText(text.value_or("")).Read("Display", "Scale");
+  ProfileText profile;
+  try {
+    profile = DecodeProfile(text.value_or(""));
+  } catch (const EncodingError&) {
+    return std::nullopt;
+  }
+  const auto value = IniText(std::move(profile.text)).Read("Display", "Scale");
   if (!value) {
     return std::nullopt;
   }
@@ -141,7 +136,7 @@ std::optional<ScaleRequest> SdlPlatform::ScaleFromSettings() {
   std::fprintf(stderr,
                "%s: %s: the entry Scale in [Display] reads \"%s\", which is not 1, 2, 3, 4 "
                "or auto; the game ignores it.\n",
-               kAppTitle.data(), SettingsPath().c_str(), Shown(*value).c_str());
+               kAppTitle.data(), SettingsPath().c_str(), QuotableValue(*value).c_str());
   return std::nullopt;
 }
 

@@ -14,7 +14,6 @@ constexpr const char* kGameSection = "Game";
 constexpr const char* kKeySection = "KeyN";
 constexpr std::int32_t kDefaultHighScore = 100;
 constexpr std::int32_t kDefaultHighScore2 = 50;
-constexpr std::size_t kQuotedValueLimit = 40;
 
 struct KeyEntry {
   const char* name;
@@ -29,19 +28,6 @@ constexpr KeyEntry kKeyEntries[] = {
     {"Rotate", &TFrm_Main::KeyRotate, kDefaultKeyRotate},
     {"Down2", &TFrm_Main::KeyDown2, kDefaultKeyDown2},
 };
-
-// A value from a damaged file may hold anything; show a short, printable part.
-std::string Printable(const std::string& value) {
-  std::string shown;
-  for (unsigned char ch : value) {
-    if (shown.size() >= kQuotedValueLimit) {
-      shown += "...";
-      break;
-    }
-    shown += (ch < 0x20 || ch == 0x7F) ? '?' : static_cast<char>(ch);
-  }
-  return shown;
-}
 
 }  // namespace
 
@@ -81,7 +67,7 @@ void TFrm_Main::ReadSettings() {
     entry.score = entry.fallback;
     HighScoreKnown[mode] = false;
     platform_.ShowMessage(path + ": the entry " + entry.name + " in [" + kGameSection +
-                          "] reads \"" + Printable(value) +
+                          "] reads \"" + QuotableValue(value) +
                           "\", which is not a whole number. The game keeps the entry as it is "
                           "until you set a new high score in that mode.");
   }
