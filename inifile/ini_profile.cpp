@@ -293,7 +293,8 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
 std::string QuotableValue(std::string_view value) {
   constexpr std::size_t kLimit = 40;
   std::string shown;
-  for (const unsigned char ch : value) {
+  for (const char c : value) {
+    const auto ch = static_cast<unsigned char>(c);
     if (shown.size() >= kLimit) {
       shown += "...";
       break;
