@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   // Before the lock and every file: without a display the game would run
   // unseen and keep the player's next start out.
   if (!platform.OpenDisplay()) {
-    return veldran::kExitRefused;
+    return veldran::kExitFailure;
   }
   platform.SetScaleRequest(line.scale);
   veldran::SteadyDayClock clock;

@@ -11,8 +11,6 @@ namespace veldran {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 struct Range {
   char32_t first;
   char32_t last;
@@ -52,62 +50,10 @@ constexpr bool SortedAndApart(const auto& ranges) {
 }
 static_assert(SortedAndApart(kFullWidth), "IsFullWidth searches this table by halving");
 
-// Length of the sequence a UTF-8 lead byte starts, or 0 if it cannot start one.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) {
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 4;
-  }
-  return 0;
-}
-
-// The code point of the `length`-byte sequence at the start of `bytes`, or
-// U+FFFD when it is truncated, overlong, a surrogate or beyond U+10FFFF.
-char32_t DecodeSequence(std::string_view bytes, int length) {
-  if (length == 0 || bytes.size() < static_cast<size_t>(length)) {
-    return kReplacement;
-  }
-  constexpr std::array<unsigned char, 5> kLeadMask = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-  char32_t c = static_cast<unsigned char>(bytes[0]) & kLeadMask[length];
-  for (int i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xC0) != 0x80) {
-      return kReplacement;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    return kReplacement;
-  }
-  return c;
-}
-
 }  // namespace
 
 int CellHeightForPoints(int points) {
   return static_cast<int>(std::lround(points * 96.0 / 72.0));
-}
-
-std::u32string DecodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  while (!utf8.empty()) {
-    const int length = SequenceLength(static_cast<unsigned char>(utf8[0]));
-    const char32_t c = DecodeSequence(utf8, length);
-    out.push_back(c);
-    // A bad sequence costs one byte, so whatever follows it still decodes.
-    utf8.remove_prefix(c == kReplacement ? 1 : static_cast<size_t>(length));
-  }
-  return out;
 }
 
 bool IsFullWidth(char32_t c) {

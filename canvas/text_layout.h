@@ -11,9 +11,6 @@ namespace veldran {
 // Cell height in pixels for a size in points at 96 dpi.
 int CellHeightForPoints(int points);
 
-// Code points of `utf8`; each byte of a malformed sequence becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
-
 // Whether `c` takes a full cell (East Asian wide and full-width characters,
 // and the symbols a Japanese face draws full width) rather than half of one.
 bool IsFullWidth(char32_t c);

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ascii.h"
+
 namespace veldran {
 
 namespace {
@@ -30,23 +32,6 @@ std::string_view Trim(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// ASCII letters only: folding bytes above 0x7F would merge different Shift-JIS names.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 struct Line {
@@ -156,13 +141,13 @@ Location Find(std::string_view text, std::string_view section, std::string_view 
       if (at.section) {
         break;
       }
-      if (SameName(parsed.name, section)) {
+      if (EqualsIgnoringCase(parsed.name, section)) {
         at.section = line;
         at.last_of_section = line;
       }
     } else if (parsed.kind == LineKind::Entry && at.section) {
       at.last_of_section = line;
-      if (SameName(parsed.name, key)) {
+      if (EqualsIgnoringCase(parsed.name, key)) {
         at.entry = line;
         at.parsed_entry = parsed;
         break;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "utf8.h"
+
 namespace veldran {
 namespace {
 
@@ -24,24 +26,6 @@ std::string Hex(char32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
   return text;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -92,34 +76,18 @@ std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
     return EncodingError("the text to write is not valid UTF-8 at byte " + std::to_string(at));
   };
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80    ? 1
-                               : lead >= 0xF0 ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC0 ? 2
-                                              : 0;
-    if (length == 0 || lead > 0xF4 || i + length > text.size()) {
+    const auto character = DecodeUtf8Character(text.substr(i));
+    if (!character) {
       throw bad(i);
     }
-    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        throw bad(i);
-      }
-      c = c << 6 | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      throw bad(i);
-    }
+    const char32_t c = character->code;
     if (c < 0x10000) {
       unit(c);
     } else {
       unit(0xD800 + ((c - 0x10000) >> 10));
       unit(0xDC00 + ((c - 0x10000) & 0x3FF));
     }
-    i += length;
+    i += character->length;
   }
   return out;
 }

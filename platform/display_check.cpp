@@ -3,19 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "ascii.h"
 
 namespace veldran {
 namespace {
 
 constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 bool Named(std::string_view driver, std::string_view list) {
   while (!list.empty()) {

@@ -5,7 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "regular_file.h"
+#include "file_kind.h"
+#include "file_store.h"
 #include "sdl_wrap.h"
 
 namespace veldran {
@@ -20,20 +21,6 @@ namespace {
 [[noreturn]] void FailSdl(const std::string& name, std::string_view what) {
   Fail(name, std::string(what) + " (" + SDL_GetError() + ")");
 }
-
-// Holds the surface's pixels readable for as long as it lives.
-class SurfaceLock {
- public:
-  explicit SurfaceLock(SDL_Surface* surface) : surface_(surface) {
-    sdl::Check(SDL_LockSurface(surface_), "cannot read a picture's pixels");
-  }
-  ~SurfaceLock() { SDL_UnlockSurface(surface_); }
-  SurfaceLock(const SurfaceLock&) = delete;
-  SurfaceLock& operator=(const SurfaceLock&) = delete;
-
- private:
-  SDL_Surface* surface_;
-};
 
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
   std::uint32_t value = 0;
@@ -107,7 +94,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
     FailSdl(name, "cannot convert its pixels");
   }
   Bitmap bitmap(converted->w, converted->h);
-  const SurfaceLock lock(converted.get());
+  const sdl::SurfaceLock lock(*converted);
   const auto* pixels = static_cast<const Uint8*>(converted->pixels);
   for (int y = 0; y < converted->h; ++y) {
     const auto* row =
@@ -121,13 +108,17 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
 }
 
 Bitmap LoadBmpFile(const std::string& path) {
-  std::vector<std::uint8_t> bytes;
+  std::optional<std::string> bytes;
   try {
     bytes = ReadRegularFile(path, kMaxBmpFileBytes);
-  } catch (const NotReadableFile& e) {
-    Fail(path, e.what());
+  } catch (const FileError& e) {
+    Fail(path, e.Reason());
   }
-  return DecodeBmp(bytes, path);
+  if (!bytes) {
+    Fail(path, WhyNoFile(path));
+  }
+  return DecodeBmp(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                   path);
 }
 
 }  // namespace veldran

@@ -78,8 +78,10 @@ void SetDesktopManners() {
 // Decided once: the layout must not change under a running game.
 const FileLocations& SdlPlatform::Locations() {
   if (!locations_) {
-    const LocationFacts facts{ProgramDir(), VELDRAN_BIN_TO_DATA, VELDRAN_DATA_DIR,
-                              Environment("XDG_CONFIG_HOME").value_or(""), HomeFolder()};
+    const LocationFacts facts{ProgramDir(),     VELDRAN_BIN_TO_DATA,
+                              VELDRAN_DATA_DIR, Environment("XDG_CONFIG_HOME").value_or(""),
+                              HomeFolder(),     kTileSheetName,
+                              kSettingsName};
     // Anything by the name counts, quietly: a folder or a broken link named
     // block.bmp beside the executable still makes a portable copy, and the
     // start-up check then says what is wrong with it, once.

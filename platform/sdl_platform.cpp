@@ -11,9 +11,9 @@
 
 #include "close_signals.h"
 #include "event_loop.h"
+#include "file_kind.h"
+#include "file_locations.h"
 #include "file_store.h"
-#include "main_form.h"
-#include "regular_file.h"
 #include "sdl_bitmap_io.h"
 #include "startup.h"
 #include "ttf_text.h"
@@ -126,7 +126,7 @@ std::optional<std::string> SdlPlatform::ReadSettingsText() {
   if (path.empty()) {
     throw FileError(kNoSettingsPlaceMessage);
   }
-  return ReadWholeFile(path);
+  return ReadRegularFile(path, kSettingsFileLimit);
 }
 
 // The installed layout's folder may not exist yet: it is made on the first
@@ -182,7 +182,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
   bool saved = false;
   try {
     if (!video_ && !OpenDisplay()) {
-      return kExitRefused;
+      return kExitFailure;
     }
     const CloseSignals signals;  // SDL's handlers are in place now
     const WindowPlace place = PlaceWindow();
@@ -204,9 +204,9 @@ int SdlPlatform::RunWindow(GameWindow& window) {
   } catch (const std::exception& e) {
     window_.reset();  // a box must not belong to a window that was never shown
     ShowMessage(e.what());
-    return kExitRefused;
+    return kExitFailure;
   }
-  return saved ? kExitOk : kExitNotSaved;
+  return saved ? kExitOk : kExitFailure;
 }
 
 }  // namespace veldran

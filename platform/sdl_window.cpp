@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
+#include "game_window.h"  // kScreenWidth, kScreenHeight
 #include "hand_over.h"
-#include "main_form.h"
+#include "shell_platform.h"  // kAppTitle
 
 namespace veldran {
 namespace {
@@ -51,25 +52,22 @@ void SdlWindow::ShowPicture(const Bitmap& picture) {
   if (surface == nullptr) {
     return;
   }
-  if (SDL_MUSTLOCK(surface)) {
-    SDL_LockSurface(surface);
-  }
   // Each size of window has its own surface, so the scale a surface allows
   // never changes under the pictures it already holds.
   const int scale = ScaleFor(picture, *surface);
   changed_.clear();
-  if (fresh) {
-    changed_.push_back({0, 0, picture.Width(), picture.Height()});
-  } else {
-    for (const PixelRect& r : picture.Drawn()) {
-      AddChangedParts(picture, {r.x, r.y, r.w, r.h}, scale, *surface, changed_);
+  {
+    const sdl::SurfaceLock lock(*surface);
+    if (fresh) {
+      changed_.push_back({0, 0, picture.Width(), picture.Height()});
+    } else {
+      for (const PixelRect& r : picture.Drawn()) {
+        AddChangedParts(picture, {r.x, r.y, r.w, r.h}, scale, *surface, changed_);
+      }
     }
-  }
-  for (const SDL_Rect& r : changed_) {
-    CopyToSurface(picture, r, scale, *surface);
-  }
-  if (SDL_MUSTLOCK(surface)) {
-    SDL_UnlockSurface(surface);
+    for (const SDL_Rect& r : changed_) {
+      CopyToSurface(picture, r, scale, *surface);
+    }
   }
   if (changed_.empty() || !Shown()) {
     return;
@@ -98,14 +96,9 @@ int SdlWindow::ScaleFor(const Bitmap& picture, const SDL_Surface& surface) const
 }
 
 void SdlWindow::TakeOver(const Bitmap& picture, SDL_Surface& surface) {
-  if (SDL_MUSTLOCK(&surface)) {
-    SDL_LockSurface(&surface);
-  }
+  const sdl::SurfaceLock lock(surface);
   CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()}, ScaleFor(picture, surface),
                 surface);
-  if (SDL_MUSTLOCK(&surface)) {
-    SDL_UnlockSurface(&surface);
-  }
 }
 
 }  // namespace veldran

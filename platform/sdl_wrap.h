@@ -49,8 +49,30 @@ struct Releaser {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, Releaser<SDL_FreeSurface>>;
 using FontPtr = std::unique_ptr<TTF_Font, Releaser<TTF_CloseFont>>;
-using RWopsPtr = std::unique_ptr<SDL_RWops, Releaser<SDL_RWclose>>;
 using WindowPtr = std::unique_ptr<SDL_Window, Releaser<SDL_DestroyWindow>>;
+
+// Holds a surface's pixels at hand for as long as it lives, where SDL asks
+// for a lock at all.
+class SurfaceLock {
+ public:
+  explicit SurfaceLock(SDL_Surface& surface) : surface_(surface) {
+    if (SDL_MUSTLOCK(&surface_)) {
+      Check(SDL_LockSurface(&surface_), "cannot reach a picture's pixels");
+      locked_ = true;
+    }
+  }
+  ~SurfaceLock() {
+    if (locked_) {
+      SDL_UnlockSurface(&surface_);
+    }
+  }
+  SurfaceLock(const SurfaceLock&) = delete;
+  SurfaceLock& operator=(const SurfaceLock&) = delete;
+
+ private:
+  SDL_Surface& surface_;
+  bool locked_ = false;
+};
 
 // Keeps SDL_ttf initialised while alive; SDL_ttf counts nested inits itself.
 class TtfLibrary {

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "utf8.h"
+
 namespace veldran {
 
 namespace {

@@ -1,22 +1,10 @@
 // The window scale: from the command line, the settings file or the display.
 #include "window_scale.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "main_form.h"  // kScreenWidth, kScreenHeight
+#include "ascii.h"
+#include "game_window.h"  // kScreenWidth, kScreenHeight
 
 namespace veldran {
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-}  // namespace
 
 std::optional<ScaleRequest> ParseScale(std::string_view text) {
   if (EqualsIgnoringCase(text, "auto")) {

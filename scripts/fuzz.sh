@@ -21,7 +21,7 @@ case "$only" in
 esac
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELDRAN_FUZZ=ON -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF -DVELDRAN_ENGINE_ONLY=ON >/dev/null
+  -DVELDRAN_FUZZ=ON -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF >/dev/null
 for target in $targets; do
   cmake --build "$build" --target "${target}_fuzz" -j2
 done

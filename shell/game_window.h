@@ -9,6 +9,10 @@
 
 namespace veldran {
 
+// The picture every screen is drawn into, in pixels.
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
 class GameWindow {
  public:
   virtual ~GameWindow() = default;

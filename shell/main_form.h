@@ -21,14 +21,10 @@
 
 namespace veldran {
 
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
 inline constexpr int kBoardCols = 7;
 inline constexpr int kBoardRows = 17;
 inline constexpr int kGameOverTicks = 30;
 inline constexpr std::int32_t kTenMinutesSeconds = 600;
-inline constexpr const char* kTileSheetName = "block.bmp";
-inline constexpr const char* kSettingsName = "veldran.ini";
 
 // The game cannot open its window at all (its tile sheet is unusable); the
 // message says what is wrong and with which file.

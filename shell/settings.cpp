@@ -2,7 +2,7 @@
 // written back when the window closes.
 #include <string>
 
-#include "file_store.h"  // FileError
+#include "file_error.h"
 #include "ini_profile.h"
 #include "main_form.h"
 #include "profile_encoding.h"

@@ -2,11 +2,13 @@
 // implements it for the real window; tests implement it in memory.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "bitmap.h"
+#include "file_error.h"
 #include "game_window.h"
 #include "text_rasterizer.h"
 #include "version.h"
@@ -15,6 +17,12 @@ namespace veldran {
 
 // The window's title and the title of its message boxes.
 inline constexpr std::string_view kAppTitle = kGameName;
+// The files the game reads and writes, by name.
+inline constexpr const char* kTileSheetName = "block.bmp";
+inline constexpr const char* kSettingsName = "veldran.ini";
+// The settings file is about a hundred bytes; one far larger is not ours to
+// read into memory, let alone to rewrite.
+inline constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
 
 enum class GuardOutcome {
   Taken,              // this copy is the only one
@@ -45,8 +53,8 @@ class ShellPlatform {
   // Throws std::runtime_error naming the file and what is wrong with it.
   virtual Bitmap LoadBitmap(const std::string& path) = 0;
   // The settings file's text; nullopt when there is none. Both throw FileError
-  // naming the file when it cannot be read or written; a failed write leaves
-  // the old file as it was.
+  // naming the file when it cannot be read (a file over kSettingsFileLimit
+  // bytes included) or written; a failed write leaves the old file as it was.
   virtual std::optional<std::string> ReadSettingsText() = 0;
   virtual void WriteSettingsText(std::string_view text) = 0;
   // Removes the temporary files that settings writes cut short by a crash or a

@@ -9,7 +9,7 @@ namespace veldran {
 // a copy is running; the guard is given back only after the window is done.
 // Leftovers of interrupted saves are this copy's own once it holds the guard.
 int RunStartup(ShellPlatform& platform, GameWindow& window) {
-  int status = kExitRefused;
+  int status = kExitFailure;
   const InstanceGuard guard = platform.TakeInstanceGuard(kInstanceGuardName);
   if (guard.outcome == GuardOutcome::HeldByAnotherCopy) {
     platform.ShowMessage(kAlreadyRunningMessage);

@@ -12,9 +12,9 @@ inline constexpr const char* kAlreadyRunningMessage = "VELDRANは既に起動さ
 inline constexpr const char* kTileSheetMissingMessage = "block.bmpが見つかりません";
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitRefused = 1;
-// The window closed, but its settings could not be saved.
-inline constexpr int kExitNotSaved = 1;
+// The game did not start (no display, another copy running, no usable tile
+// sheet), or its window closed without saving its settings.
+inline constexpr int kExitFailure = 1;
 
 int RunStartup(ShellPlatform& platform, GameWindow& window);
 

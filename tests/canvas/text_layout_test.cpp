@@ -1,4 +1,4 @@
-// The character-cell grid: cell heights, full and half widths, UTF-8.
+// The character-cell grid: cell heights, full and half widths.
 #include "text_layout.h"
 
 #include <gtest/gtest.h>
@@ -29,28 +29,6 @@ TEST(TextCellsTest, FullAndHalfWidthCharacters) {
   };
   for (const auto& [c, full] : cases) {
     EXPECT_EQ(IsFullWidth(c), full) << std::hex << static_cast<unsigned>(c);
-  }
-}
-
-TEST(TextCellsTest, DecodesUtf8AndReplacesEachBadByte) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::u32string want;
-  };
-  const std::vector<Case> cases = {
-      {"ascii", "GO", U"GO"},
-      {"two to four bytes", "\u00E9\u56DE\U0001F600", U"\u00E9\u56DE\U0001F600"},
-      {"stray continuation", "\200A", U"\uFFFDA"},  // octal: a hex escape would eat the A
-      {"cut short", "\343\201A", U"\uFFFD\uFFFDA"},
-      {"cut at the end", "A\xE3\x81", U"A\uFFFD\uFFFD"},
-      {"overlong", "\xC0\xAF", U"\uFFFD\uFFFD"},
-      {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
-      {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"not a lead byte", "\xFF", U"\uFFFD"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DecodeUtf8(c.bytes), c.want) << c.name;
   }
 }
 

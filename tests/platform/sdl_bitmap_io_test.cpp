@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "odd_files.h"
 
 namespace veldran::test {
 namespace {
@@ -256,6 +261,54 @@ TEST(TileSheetTest, IsOneRowOfAtLeastEightTiles) {
   EXPECT_EQ(sheet.Height(), 16);
   EXPECT_GE(sheet.Width(), 8 * 16);
   EXPECT_EQ(sheet.Width() % 16, 0);
+}
+
+// Only hang detection: a refusal takes microseconds.
+constexpr auto kHangLimit = std::chrono::seconds(20);
+
+// Loads `path` as the game loads its tile sheet, giving up (and freeing a
+// reader stuck on a FIFO by opening its other end) if that never returns.
+std::string LoadError(const std::string& path) {
+  auto load = std::async(std::launch::async, [path]() -> std::string {
+    try {
+      LoadBmpFile(path);
+      return "(loaded)";
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+  });
+  if (load.wait_for(kHangLimit) == std::future_status::timeout) {
+    ADD_FAILURE() << "still waiting on " << path;
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+      ::close(writer);
+    }
+  }
+  return load.get();
+}
+
+TEST(TileSheetFileTest, LoaderRefusesAnythingButAFileByWhatItIs) {
+  OddFiles files("tile_not_a_file");
+  const struct {
+    const char* name;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"fifo", files.MakeFifo("fifo.bmp"), "a named pipe (FIFO), not a file"},
+      {"folder", files.MakeFolder("folder.bmp"), "a folder, not a file"},
+      {"socket", files.MakeSocket("socket.bmp"), "a socket, not a file"},
+      {"character device", "/dev/null", "a character device, not a file"},
+      {"dangling link", files.MakeDanglingLink("dangling.bmp"),
+       "gone-dangling.bmp\", which does not exist"},
+      {"link loop", files.MakeLinkLoop("loop.bmp"), "a symbolic link that goes round in a loop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& path = c.path;
+    const std::string message = LoadError(path);
+    EXPECT_NE(message.find("picture " + path + ":"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "shell_fixture.h"
 #include "text_layout.h"
+#include "utf8.h"
 
 namespace veldran::test {
 namespace {

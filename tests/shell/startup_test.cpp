@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"WindowStatusIsTheExitStatus",
                     kFree,
                     true,
-                    kExitRefused,
+                    kExitFailure,
                     {kTake, kClear, kLookForTileSheet, "window", kRelease},
                     false},
         // A copy without the guard touches no file: another copy may be saving.

@@ -2,6 +2,7 @@
 #include "box_font.h"
 
 #include "text_layout.h"
+#include "utf8.h"
 
 namespace veldran::test {
 

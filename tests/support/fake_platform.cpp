@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "file_store.h"  // FileError
+#include "file_error.h"
 #include "main_form.h"
 
 namespace veldran::test {

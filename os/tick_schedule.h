@@ -25,7 +25,6 @@ class TickSchedule {
 
   explicit TickSchedule(std::uint64_t startMs) : due_(startMs + kPeriodMs) {}
 
-  std::uint64_t DueMs() const { return due_; }
   bool IsDue(std::uint64_t nowMs) const { return nowMs >= due_; }
   // How long to wait for events before the next tick; 0 when it is due.
   int WaitMs(std::uint64_t nowMs) const {

@@ -19,6 +19,10 @@
 namespace veldran::test {
 namespace {
 
+bool Held(const InstanceLock& lock) {
+  return lock.State() == InstanceLock::Outcome::Held;
+}
+
 // Unique to this test process and test, so the tests never meet a running game
 // or each other.
 std::string TestLockName() {
@@ -90,7 +94,7 @@ TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   const std::string name = TestLockName();
   {
     InstanceLock first(name);
-    ASSERT_TRUE(first.FirstInstance()) << first.Error();
+    ASSERT_TRUE(Held(first)) << first.Error();
     EXPECT_TRUE(first.Error().empty());
 
     InstanceLock second(name);
@@ -98,10 +102,10 @@ TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_NE(second.Error().find("in use"), std::string::npos) << second.Error();
 
     InstanceLock other(name + "-other");
-    EXPECT_TRUE(other.FirstInstance()) << other.Error();
+    EXPECT_TRUE(Held(other)) << other.Error();
   }
   InstanceLock again(name);
-  EXPECT_TRUE(again.FirstInstance()) << again.Error();
+  EXPECT_TRUE(Held(again)) << again.Error();
 }
 
 // The address is a NUL, the name, a dot and the user id, in sun_path's 108
@@ -114,7 +118,7 @@ TEST(InstanceLockTest, LongestNameFitsAndOneMoreIsRefused) {
   name.resize(kSunPathSize - fixed, 'x');
   {
     InstanceLock longest(name);
-    EXPECT_TRUE(longest.FirstInstance()) << longest.Error();
+    EXPECT_TRUE(Held(longest)) << longest.Error();
   }
   // Not another copy: a lock that cannot be asked for says so, so the player
   // is not told that a copy runs when none does.
@@ -129,7 +133,7 @@ TEST(InstanceLockTest, KilledHolderFreesTheNameAtOnce) {
   Pipe hold;  // never written: the child blocks on it until killed
   const pid_t child = Spawn([&] {
     InstanceLock lock(name);
-    const char got = lock.FirstInstance() ? '1' : '0';
+    const char got = Held(lock) ? '1' : '0';
     if (::write(report.WriteEnd(), &got, 1) != 1) {
       ::_exit(1);
     }
@@ -142,20 +146,20 @@ TEST(InstanceLockTest, KilledHolderFreesTheNameAtOnce) {
   ASSERT_TRUE(ReadByte(report.ReadEnd(), got));
   ASSERT_EQ(got, '1');
 
-  EXPECT_FALSE(InstanceLock(name).FirstInstance());
+  EXPECT_FALSE(Held(InstanceLock(name)));
   ASSERT_EQ(::kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
 
   InstanceLock after(name);
-  EXPECT_TRUE(after.FirstInstance()) << after.Error();
+  EXPECT_TRUE(Held(after)) << after.Error();
 }
 
 TEST(InstanceLockTest, ProgramStartedByTheHolderDoesNotInheritIt) {
   const std::string name = TestLockName();
   auto lock = std::make_unique<InstanceLock>(name);
-  ASSERT_TRUE(lock->FirstInstance()) << lock->Error();
+  ASSERT_TRUE(Held(*lock)) << lock->Error();
 
   // Reaches end of file once the child has exec'd: the parent drops its write
   // end and the child's closes on exec.
@@ -176,7 +180,7 @@ TEST(InstanceLockTest, ProgramStartedByTheHolderDoesNotInheritIt) {
 
   lock.reset();
   InstanceLock after(name);
-  EXPECT_TRUE(after.FirstInstance()) << after.Error();
+  EXPECT_TRUE(Held(after)) << after.Error();
 
   cat_input.CloseWrite();
   EXPECT_TRUE(ExitedNormally(child));
@@ -196,7 +200,7 @@ TEST(InstanceLockTest, ExactlyOneOfManyRacingProcessesGetsIt) {
       release.CloseWrite();
       WaitForEof(start.ReadEnd());
       InstanceLock lock(name);
-      const char got = lock.FirstInstance() ? '1' : '0';
+      const char got = Held(lock) ? '1' : '0';
       if (::write(results.WriteEnd(), &got, 1) != 1) {
         ::_exit(1);
       }

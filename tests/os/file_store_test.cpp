@@ -29,6 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Any limit a test file stays far below.
+std::optional<std::string> Read(const std::string& path) {
+  return ReadRegularFile(path, std::size_t{1} << 30);
+}
+
 class FileStoreTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -90,17 +95,17 @@ class FileStoreTest : public testing::Test {
 
 TEST_F(FileStoreTest, MissingFileReadsAsNothing) {
   Put("a-file", "not a folder");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), std::nullopt);
-  EXPECT_EQ(ReadWholeFile(PathOf("no-folder/veldran.ini")), std::nullopt);
-  EXPECT_EQ(ReadWholeFile(PathOf("a-file/veldran.ini")), std::nullopt);
+  EXPECT_EQ(Read(PathOf("veldran.ini")), std::nullopt);
+  EXPECT_EQ(Read(PathOf("no-folder/veldran.ini")), std::nullopt);
+  EXPECT_EQ(Read(PathOf("a-file/veldran.ini")), std::nullopt);
 }
 
 TEST_F(FileStoreTest, ReadsEveryByte) {
   const std::string bytes("[Game]\r\n\0\xFF\x82\xA0", 12);
   Put("veldran.ini", bytes);
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), bytes);
+  EXPECT_EQ(Read(PathOf("veldran.ini")), bytes);
   Put("empty.ini", "");
-  EXPECT_EQ(ReadWholeFile(PathOf("empty.ini")), "");
+  EXPECT_EQ(Read(PathOf("empty.ini")), "");
 }
 
 // The message of the FileError `action` throws; "" when it throws none.
@@ -140,8 +145,8 @@ TEST_P(NotAFileTest, IsRefusedWithoutBlockingAndLeftAsItIs) {
         ::alarm(5);
         const std::string wanted = path +
                                    (*c.linkTo ? std::string(" (a link to ") + c.linkTo + ")" : "") +
-                                   ": it is " + c.kind + ", not a regular file";
-        const std::string read = ErrorOf([&] { ReadWholeFile(path); });
+                                   ": it is " + c.kind + ", not a file";
+        const std::string read = ErrorOf([&] { Read(path); });
         const std::string write = ErrorOf([&] { WriteFileAtomically(path, "new\n"); });
         const bool ok = read == "cannot read " + wanted && write == "cannot write " + wanted;
         if (!ok) {
@@ -183,7 +188,7 @@ TEST_F(FileStoreTest, CreatesANewFileUnderTheUmask) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   WriteFileAtomically(PathOf("veldran.ini"), "[Game]\nHighScore=100\n");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
   EXPECT_EQ(ModeOf(PathOf("veldran.ini")), 0666 & ~mask);
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
@@ -192,7 +197,7 @@ TEST_F(FileStoreTest, ReplacesTheTextAndKeepsThePermissions) {
   Put("veldran.ini", "old text that is longer than the new one\n");
   ASSERT_EQ(::chmod(PathOf("veldran.ini").c_str(), 0640), 0);
   WriteFileAtomically(PathOf("veldran.ini"), "new\n");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "new\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "new\n");
   EXPECT_EQ(ModeOf(PathOf("veldran.ini")), 0640u);
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
@@ -200,7 +205,7 @@ TEST_F(FileStoreTest, ReplacesTheTextAndKeepsThePermissions) {
 TEST_F(FileStoreTest, WritesAnEmptyText) {
   Put("veldran.ini", "old\n");
   WriteFileAtomically(PathOf("veldran.ini"), "");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "");
 }
 
 TEST_F(FileStoreTest, ARelativeNameIsWrittenInTheWorkingFolder) {
@@ -208,7 +213,7 @@ TEST_F(FileStoreTest, ARelativeNameIsWrittenInTheWorkingFolder) {
   fs::current_path(folder_);
   WriteFileAtomically("veldran.ini", "x\n");
   fs::current_path(previous);
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "x\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "x\n");
 }
 
 TEST_F(FileStoreTest, AReadOnlyFileIsRefusedAndKept) {
@@ -221,7 +226,7 @@ TEST_F(FileStoreTest, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_NE(std::string(error.what()).find(PathOf("veldran.ini")), std::string::npos)
         << error.what();
   }
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "old\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "old\n");
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
 
@@ -253,7 +258,7 @@ TEST_F(FileStoreTest, AReadOnlyFolderIsRefused) {
     return false;
   });
   fs::permissions(folder_, fs::perms::owner_all);
-  EXPECT_EQ(ReadWholeFile(path), "old\n");
+  EXPECT_EQ(Read(path), "old\n");
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
 
@@ -278,7 +283,7 @@ TEST_F(FileStoreTest, AWriteThatBreaksOffLeavesTheOldText) {
 
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find(PathOf("veldran.ini")), std::string::npos) << *error;
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
   EXPECT_EQ(Names(), std::set<std::string>{"veldran.ini"});
 }
 
@@ -299,11 +304,11 @@ TEST_F(FileStoreTest, AKillInTheMiddleOfAWriteLeavesTheOldText) {
     std::_Exit(0);
   };
   EXPECT_EXIT(write_under_a_size_limit(), testing::KilledBySignal(SIGXFSZ), "");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "[Game]\nHighScore=100\n");
   EXPECT_EQ(Names().size(), 2u);  // the dead writer's temporary file
 
   WriteFileAtomically(PathOf("veldran.ini"), "[Game]\nHighScore=999999\n");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "[Game]\nHighScore=999999\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "[Game]\nHighScore=999999\n");
 
   // The next start clears it away.
   EXPECT_EQ(RemoveLeftoverTemporaryFiles(PathOf("veldran.ini")).size(), 1u);
@@ -314,8 +319,8 @@ TEST_F(FileStoreTest, AFileLeftByAnEarlierCrashIsSteppedAround) {
   const std::string stale = "veldran.ini.tmp-" + std::to_string(::getpid()) + "-0";
   Put(stale, "half a text");
   WriteFileAtomically(PathOf("veldran.ini"), "new\n");
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "new\n");
-  EXPECT_EQ(ReadWholeFile(PathOf(stale)), "half a text");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "new\n");
+  EXPECT_EQ(Read(PathOf(stale)), "half a text");
   EXPECT_EQ(Names(), (std::set<std::string>{"veldran.ini", stale}));
 }
 
@@ -340,7 +345,7 @@ TEST_F(FileStoreTest, AReadOnlyFileSystemIsNamedAsTheCause) {
         const std::string want = ": Read-only file system";
         const bool ok = existing == "cannot write " + PathOf("veldran.ini") + want &&
                         created == "cannot write " + PathOf("new.ini") + want &&
-                        ReadWholeFile(PathOf("veldran.ini")) == "old\n";
+                        Read(PathOf("veldran.ini")) == "old\n";
         if (!ok) {
           std::fprintf(stderr, "%s\n%s\n", existing.c_str(), created.c_str());
         }
@@ -355,7 +360,7 @@ TEST_F(FileStoreTest, ALinkStaysALinkAndItsFileIsReplaced) {
   fs::create_symlink("dotfiles/veldran.ini", PathOf("veldran.ini"));
   WriteFileAtomically(PathOf("veldran.ini"), "new\n");
   EXPECT_TRUE(fs::is_symlink(PathOf("veldran.ini")));
-  EXPECT_EQ(ReadWholeFile(PathOf("dotfiles/veldran.ini")), "new\n");
+  EXPECT_EQ(Read(PathOf("dotfiles/veldran.ini")), "new\n");
   EXPECT_EQ(Names(), (std::set<std::string>{"dotfiles", "veldran.ini"}));
 }
 
@@ -364,10 +369,10 @@ TEST_F(FileStoreTest, ALinkStaysALinkAndItsFileIsReplaced) {
 TEST_F(FileStoreTest, ADanglingLinkGetsItsFileAndALoopIsRefused) {
   fs::create_directory(PathOf("dotfiles"));
   fs::create_symlink("dotfiles/veldran.ini", PathOf("veldran.ini"));
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), std::nullopt);
+  EXPECT_EQ(Read(PathOf("veldran.ini")), std::nullopt);
   WriteFileAtomically(PathOf("veldran.ini"), "new\n");
   EXPECT_TRUE(fs::is_symlink(PathOf("veldran.ini")));
-  EXPECT_EQ(ReadWholeFile(PathOf("dotfiles/veldran.ini")), "new\n");
+  EXPECT_EQ(Read(PathOf("dotfiles/veldran.ini")), "new\n");
 
   // Where the link leads is where the write failed.
   fs::create_symlink("missing/veldran.ini", PathOf("astray.ini"));
@@ -377,8 +382,8 @@ TEST_F(FileStoreTest, ADanglingLinkGetsItsFileAndALoopIsRefused) {
 
   fs::create_symlink("loop-b", PathOf("loop-a"));
   fs::create_symlink("loop-a", PathOf("loop-b"));
-  const std::string want = PathOf("loop-a") + ": Too many levels of symbolic links";
-  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(PathOf("loop-a")); }), "cannot read " + want);
+  const std::string want = PathOf("loop-a") + ": it is a symbolic link that goes round in a loop";
+  EXPECT_EQ(ErrorOf([&] { Read(PathOf("loop-a")); }), "cannot read " + want);
   EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(PathOf("loop-a"), "x"); }), "cannot write " + want);
   EXPECT_EQ(Names(),
             (std::set<std::string>{"dotfiles", "veldran.ini", "astray.ini", "loop-a", "loop-b"}));
@@ -412,7 +417,7 @@ TEST_F(FileStoreTest, LeftoverTemporaryFilesAreRemovedAndNothingElse) {
       std::set<std::string>(removed.begin(), removed.end()),
       (std::set<std::string>{PathOf("veldran.ini.tmp-123-0"), PathOf("veldran.ini.tmp-7-99")}));
   EXPECT_EQ(Names(), kept);
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "keep");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "keep");
 }
 
 // Behind a link the writer works in the folder of the file linked to, and so
@@ -431,7 +436,7 @@ TEST_F(FileStoreTest, LeftoversAreLookedForWhereTheWriterPutsThem) {
   EXPECT_EQ(removed.size(), asRoot ? 1u : 2u);
   EXPECT_FALSE(fs::exists(PathOf("dotfiles/game.ini.tmp-1-0")));
   EXPECT_EQ(fs::exists(PathOf("dotfiles/game.ini.tmp-2-0")), asRoot);
-  EXPECT_EQ(ReadWholeFile(PathOf("veldran.ini")), "old\n");
+  EXPECT_EQ(Read(PathOf("veldran.ini")), "old\n");
 }
 
 }  // namespace

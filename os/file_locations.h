@@ -21,6 +21,8 @@ struct LocationFacts {
   std::string dataDir;        // the data folder the build was configured for, absolute
   std::string xdgConfigHome;  // $XDG_CONFIG_HOME as set, possibly empty
   std::string home;           // the user's home folder, possibly empty
+  std::string tileSheetName;  // the names the game gives its files
+  std::string settingsName;
 };
 
 struct FileLocations {

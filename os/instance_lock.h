@@ -25,8 +25,6 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   Outcome State() const { return outcome_; }
-  // True when this object holds the name.
-  bool FirstInstance() const { return outcome_ == Outcome::Held; }
   // Why the name is not held, for a diagnostic; empty when it is.
   std::string Error() const { return error_; }
 

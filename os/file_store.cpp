@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "file_kind.h"
+#include "unique_fd.h"
 
 namespace veldran {
 
@@ -20,57 +24,14 @@ constexpr int kMaxLinkHops = 40;  // as many as the kernel follows before ELOOP
 constexpr std::string_view kTemporaryInfix = ".tmp-";
 
 [[noreturn]] void Fail(std::string_view what, const std::string& path, int error) {
-  throw FileError(std::string(what) + " " + path + ": " + std::strerror(error));
+  throw FileError(what, path, DescribeFileError(error));
 }
 
 // A player who finds a pipe or a folder where the settings should be needs to
 // hear what the game found there, not an errno that fits none of it.
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) {
-    return "a folder";
-  }
-  if (S_ISFIFO(mode)) {
-    return "a named pipe (FIFO)";
-  }
-  if (S_ISCHR(mode)) {
-    return "a character device";
-  }
-  if (S_ISBLK(mode)) {
-    return "a block device";
-  }
-  if (S_ISSOCK(mode)) {
-    return "a socket";
-  }
-  return "something other than a file";
-}
-
 [[noreturn]] void FailNotAFile(std::string_view what, const std::string& path, mode_t mode) {
-  throw FileError(std::string(what) + " " + path + ": it is " + KindOf(mode) +
-                  ", not a regular file");
+  throw FileError(what, path, "it is " + FileKindName(mode) + ", not a file");
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-
-  int Get() const { return fd_; }
-  // Closes now, so that a failing close can be reported; returns errno or 0.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // A new file beside the target; removed again unless it was renamed into place.
 class SiblingFile {
@@ -101,7 +62,7 @@ class SiblingFile {
     }
   }
 
-  FileDescriptor& Descriptor() { return *fd_; }
+  UniqueFd& Descriptor() { return *fd_; }
   int RenameTo(const std::string& target) {
     if (::rename(name_.c_str(), target.c_str()) != 0) {
       return errno;
@@ -112,7 +73,7 @@ class SiblingFile {
 
  private:
   std::string name_;
-  std::optional<FileDescriptor> fd_;
+  std::optional<UniqueFd> fd_;
   bool renamed_ = false;
 };
 
@@ -185,7 +146,7 @@ void SyncFolderOf(const std::string& path) {
   if (folder.empty()) {
     folder = ".";
   }
-  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Get() >= 0) {
     ::fsync(fd.Get());
   }
@@ -208,7 +169,7 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit) {
   // A FIFO would block the open until some writer came, and a device may never
   // end: only a regular file is opened at all. The kind is checked again on
   // the open descriptor, in case the name was swapped in between; O_NONBLOCK
@@ -224,8 +185,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   if (!S_ISREG(status.st_mode)) {
     FailNotAFile("cannot read", Shown(path), status.st_mode);
   }
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.Valid()) {
     const int error = errno;
     if (error == ENOENT) {
       return std::nullopt;
@@ -238,6 +199,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   if (!S_ISREG(status.st_mode)) {
     FailNotAFile("cannot read", Shown(path), status.st_mode);
   }
+  const std::string most = " the " + std::to_string(limit) + " bytes the game reads of it at most";
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) {
+    throw FileError("cannot read", Shown(path),
+                    "it is " + std::to_string(status.st_size) + " bytes long, more than" + most);
+  }
+  // Read to the end rather than trust the size: the file may change meanwhile.
   std::string contents;
   char buffer[16384];
   for (;;) {
@@ -250,6 +217,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         continue;
       }
       Fail("cannot read", path, errno);
+    }
+    if (contents.size() + static_cast<std::size_t>(got) > limit) {
+      throw FileError("cannot read", Shown(path), "it grew past" + most + " while it was read");
     }
     contents.append(buffer, static_cast<std::size_t>(got));
   }

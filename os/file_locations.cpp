@@ -8,8 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "file_store.h"  // FileError
-#include "main_form.h"   // kTileSheetName, kSettingsName
+#include "file_error.h"
 
 namespace veldran {
 namespace {
@@ -18,7 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kConfigFolderName = "veldran";
 
-std::string Join(const std::string& dir, const std::string& relative, const char* name) {
+std::string Join(const std::string& dir, const std::string& relative, const std::string& name) {
   return (fs::path(dir) / relative / name).lexically_normal().string();
 }
 
@@ -30,15 +29,15 @@ bool IsAbsolute(const std::string& path) {
 
 FileLocations LocateFiles(const LocationFacts& facts,
                           const std::function<bool(const std::string&)>& isFile) {
-  const std::string beside = Join(facts.programDir, "", kTileSheetName);
+  const std::string beside = Join(facts.programDir, "", facts.tileSheetName);
   if (isFile(beside)) {
-    return {FileLayout::Portable, beside, Join(facts.programDir, "", kSettingsName)};
+    return {FileLayout::Portable, beside, Join(facts.programDir, "", facts.settingsName)};
   }
 
   FileLocations found{
-      FileLayout::Installed, Join(facts.programDir, facts.binToData, kTileSheetName), {}};
+      FileLayout::Installed, Join(facts.programDir, facts.binToData, facts.tileSheetName), {}};
   if (!isFile(found.tileSheet) && IsAbsolute(facts.dataDir)) {
-    const std::string configured = Join(facts.dataDir, "", kTileSheetName);
+    const std::string configured = Join(facts.dataDir, "", facts.tileSheetName);
     if (isFile(configured)) {
       found.tileSheet = configured;
     }
@@ -46,10 +45,10 @@ FileLocations LocateFiles(const LocationFacts& facts,
 
   // The XDG rules: a relative value is invalid and is ignored.
   if (IsAbsolute(facts.xdgConfigHome)) {
-    found.settingsFile = Join(facts.xdgConfigHome, kConfigFolderName, kSettingsName);
+    found.settingsFile = Join(facts.xdgConfigHome, kConfigFolderName, facts.settingsName);
   } else if (IsAbsolute(facts.home)) {
     found.settingsFile =
-        Join(facts.home, ".config/" + std::string(kConfigFolderName), kSettingsName);
+        Join(facts.home, ".config/" + std::string(kConfigFolderName), facts.settingsName);
   }
   return found;
 }

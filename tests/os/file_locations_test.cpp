@@ -13,8 +13,7 @@
 #include <set>
 #include <string>
 
-#include "file_store.h"
-#include "sdl_platform.h"
+#include "file_error.h"
 
 namespace veldran {
 namespace {
@@ -30,46 +29,53 @@ TEST(LocateFilesTest, PortableBesideTheExecutableElseInstalled) {
   } cases[] = {
       {"build folder: both beside the executable, whatever XDG says",
        {"/home/ann/veldran/build/app/", "../share/veldran", "/usr/local/share/veldran",
-        "/home/ann/cfg", "/home/ann"},
+        "/home/ann/cfg", "/home/ann", "block.bmp", "veldran.ini"},
        {"/home/ann/veldran/build/app/block.bmp", "/usr/local/share/veldran/block.bmp"},
        {FileLayout::Portable, "/home/ann/veldran/build/app/block.bmp",
         "/home/ann/veldran/build/app/veldran.ini"}},
       {"installed: data folder relative to bin, settings in XDG_CONFIG_HOME",
        {"/home/ann/.local/bin", "../share/veldran", "/usr/local/share/veldran", "/home/ann/cfg",
-        "/home/ann"},
+        "/home/ann", "block.bmp", "veldran.ini"},
        {"/home/ann/.local/share/veldran/block.bmp", "/usr/local/share/veldran/block.bmp"},
        {FileLayout::Installed, "/home/ann/.local/share/veldran/block.bmp",
         "/home/ann/cfg/veldran/veldran.ini"}},
       {"a bin folder other than bin/, as Debian's games/",
-       {"/usr/games/", "../share/games/veldran", "/usr/share/games/veldran", "", "/home/ann"},
+       {"/usr/games/", "../share/games/veldran", "/usr/share/games/veldran", "", "/home/ann",
+        "block.bmp", "veldran.ini"},
        {"/usr/share/games/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/games/veldran/block.bmp",
         "/home/ann/.config/veldran/veldran.ini"}},
       {"the configured data folder when the relative one has none",
-       {"/opt/elsewhere/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann"},
+       {"/opt/elsewhere/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann",
+        "block.bmp", "veldran.ini"},
        {"/usr/local/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/local/share/veldran/block.bmp",
         "/home/ann/.config/veldran/veldran.ini"}},
       {"no tile sheet anywhere: the relative one is named (and reported missing)",
-       {"/opt/x/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann"},
+       {"/opt/x/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann", "block.bmp",
+        "veldran.ini"},
        {},
        {FileLayout::Installed, "/opt/x/share/veldran/block.bmp",
         "/home/ann/.config/veldran/veldran.ini"}},
       {"XDG_CONFIG_HOME relative: ignored",
-       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "my-config", "/home/ann/"},
+       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "my-config", "/home/ann/",
+        "block.bmp", "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp",
         "/home/ann/.config/veldran/veldran.ini"}},
       {"XDG_CONFIG_HOME with a trailing slash",
-       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg/", "/home/ann"},
+       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg/", "/home/ann",
+        "block.bmp", "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini"}},
       {"XDG_CONFIG_HOME without a home",
-       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg", ""},
+       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg", "", "block.bmp",
+        "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini"}},
       {"neither an absolute XDG_CONFIG_HOME nor a home: no settings file",
-       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "", "relative/home"},
+       {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "", "relative/home", "block.bmp",
+        "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp", ""}},
   };
@@ -132,48 +138,6 @@ TEST_F(PrivateFoldersTest, AFileInTheWayIsReportedByName) {
     EXPECT_NE(std::string(e.what()).find((dir_ / ".config").string()), std::string::npos)
         << e.what();
   }
-}
-
-// The test binary's folder holds no tile sheet, so the real platform takes the
-// installed layout there: its settings go to the config folder, made only when
-// first written, and nothing lands beside the executable.
-class InstalledSettingsTest : public PrivateFoldersTest {
- protected:
-  void SetUp() override {
-    PrivateFoldersTest::SetUp();
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-      oldConfig_ = old;
-    }
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldConfig_) {
-      ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-    PrivateFoldersTest::TearDown();
-  }
-
- private:
-  std::optional<std::string> oldConfig_;
-};
-
-TEST_F(InstalledSettingsTest, FolderMadeOnFirstWriteWithMode0700) {
-  SdlPlatform platform;
-  const fs::path programDir = platform.ProgramDir();
-  ASSERT_FALSE(fs::exists(programDir / "block.bmp")) << "the test needs the installed layout";
-  const fs::path expected = dir_ / "config" / "veldran" / "veldran.ini";
-  ASSERT_EQ(platform.SettingsPath(), expected.string());
-
-  EXPECT_EQ(platform.ReadSettingsText(), std::nullopt);
-  EXPECT_FALSE(fs::exists(dir_ / "config")) << "reading made a folder";
-
-  platform.WriteSettingsText("[Game]\nHighScore=7\n");
-  EXPECT_EQ(Mode(dir_ / "config"), fs::perms::owner_all);
-  EXPECT_EQ(Mode(expected.parent_path()), fs::perms::owner_all);
-  EXPECT_EQ(platform.ReadSettingsText(), "[Game]\nHighScore=7\n");
-  EXPECT_FALSE(fs::exists(programDir / "veldran.ini"));
 }
 
 }  // namespace

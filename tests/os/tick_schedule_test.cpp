@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::uint64_t kStart = 1000;  // the loop starts; the first tick is due at 1050
 
+// When the next tick falls due: the wait for it, counted from time 0.
+std::uint64_t Due(const TickSchedule& ticks) {
+  return static_cast<std::uint64_t>(ticks.WaitMs(0));
+}
+
 TEST(TickScheduleTest, WaitsUntilTheNextTickIsDue) {
   const TickSchedule ticks(kStart);
   EXPECT_EQ(ticks.WaitMs(kStart), 50);
@@ -38,7 +43,7 @@ TEST(TickScheduleTest, EachTickIsDueOnTheGridUnlessOneRanAWholePeriodLate) {
     SCOPED_TRACE(c.name);
     TickSchedule ticks(kStart);
     ticks.TickDone(c.done);
-    EXPECT_EQ(ticks.DueMs(), c.next);
+    EXPECT_EQ(Due(ticks), c.next);
   }
 }
 
@@ -57,7 +62,7 @@ TEST(TickScheduleTest, AfterASleepTheFirstTickIsTheGridsFirstAtOrAfterTheWakeUp)
     SCOPED_TRACE(c.name);
     TickSchedule ticks(kStart);
     ticks.Slept(c.woke);
-    EXPECT_EQ(ticks.DueMs(), c.next);
+    EXPECT_EQ(Due(ticks), c.next);
   }
 }
 
@@ -70,11 +75,11 @@ TEST(TickScheduleTest, SleepingKeepsThePhaseOfTickingAllAlong) {
       TickSchedule ticking(kStart);
       ticking.TickDone(1050 + lateTick);  // the grid as an earlier late tick left it
       TickSchedule sleeping = ticking;
-      while (ticking.DueMs() < woke) {
-        ticking.TickDone(ticking.DueMs());
+      while (Due(ticking) < woke) {
+        ticking.TickDone(Due(ticking));
       }
       sleeping.Slept(woke);
-      EXPECT_EQ(sleeping.DueMs(), ticking.DueMs());
+      EXPECT_EQ(Due(sleeping), Due(ticking));
     }
   }
 }

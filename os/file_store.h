@@ -1,23 +1,24 @@
-// Whole-file reads and crash-safe replacement of a file.
+// Whole-file reads that never wait on what is not a file, and crash-safe
+// replacement of a file.
 #pragma once
 
+#include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_error.h"
+
 namespace veldran {
 
-class FileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The file's bytes; nullopt when it does not exist. Throws FileError (naming the
-// file) when it exists but cannot be read, and without opening it when it is no
-// regular file (a folder, a FIFO, a device): the message says which.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The bytes of the regular file at `path`, of at most `limit` bytes; nullopt
+// when nothing is there (no such file, no such folder, a link that leads
+// nowhere). Anything but a regular file is refused by what it is without
+// being opened, so a named pipe with no writer, a device or a socket never
+// blocks or floods the game. Throws FileError ("cannot read PATH: ...") when
+// the file is there but cannot be read, or is larger than `limit`.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit);
 
 // Replaces the file's contents so that at every moment the file holds either
 // the old or the new text: temporary file in the same folder, flushed to disk,
