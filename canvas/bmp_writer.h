@@ -24,13 +24,13 @@ enum class BmpEncoding : std::uint8_t {
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap,
                                     BmpEncoding encoding = BmpEncoding::TrueColour);
 
-// Writes EncodeBmp(bitmap, encoding) to `path`; throws std::runtime_error
-// naming the file.
 // Writes `bytes` as the whole of the file at `path`; throws
 // std::runtime_error naming the file when it cannot. For the tools' pictures,
 // not for anything the player keeps.
 void SaveFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// Writes EncodeBmp(bitmap, encoding) to `path`; throws std::runtime_error
+// naming the file.
 void SaveBmp(const Bitmap& bitmap, const std::string& path,
              BmpEncoding encoding = BmpEncoding::TrueColour);
 

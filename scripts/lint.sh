@@ -13,7 +13,7 @@ if [[ -z "$CLANG_FORMAT" ]]; then
   exit 2
 fi
 
-mapfile -t files < <(find engine canvas inifile shell platform app tests bench fuzz tools \
+mapfile -t files < <(find engine text canvas inifile os shell platform app tests bench fuzz tools \
   -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
 
 if [[ "${1:-}" == "--fix" ]]; then
