@@ -94,9 +94,15 @@ void RunFrames(TFrm_Main& form, Operation operation, int count) {
 }  // namespace veldran
 
 // Callgrind counts this function and what it calls (--toggle-collect), so it
-// must stay a function of its own under its plain name.
-extern "C" [[gnu::noipa]] void veldran_measured_frames(veldran::TFrm_Main& form,
-                                                       veldran::Operation operation, int count) {
+// must stay a function of its own under its plain name: GCC must neither
+// inline nor clone it; clang knows no noipa, and noinline keeps it whole there.
+#if defined(__clang__)
+#define VELDRAN_MEASURED [[gnu::noinline]]
+#else
+#define VELDRAN_MEASURED [[gnu::noipa]]
+#endif
+extern "C" VELDRAN_MEASURED void veldran_measured_frames(veldran::TFrm_Main& form,
+                                                         veldran::Operation operation, int count) {
   veldran::RunFrames(form, operation, count);
 }
 

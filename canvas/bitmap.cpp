@@ -80,7 +80,7 @@ Bitmap::Bitmap(int width, int height) : width_(width), height_(height) {
   if (width < 0 || height < 0) {
     throw std::invalid_argument("bitmap size must not be negative");
   }
-  pixels_.assign(static_cast<size_t>(width) * height, kBlack);
+  pixels_.assign(PixelCount(width, height), kBlack);
 }
 
 Bitmap::Bitmap(const Bitmap& other)
@@ -264,7 +264,7 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
   const std::array<Rgb, 256>& blends = Blends();
   for (int py = top; py < bottom; ++py) {
     Rgb* row = target_.CanvasRow(py);
-    const std::uint8_t* cover = mask.coverage.data() + static_cast<size_t>(py - y) * mask.width;
+    const std::uint8_t* cover = mask.coverage.data() + PixelIndex(0, py - y, mask.width);
     for (int px = left; px < right; ++px) {
       row[px] = blends[cover[px - x]];
     }
@@ -311,21 +311,21 @@ void Canvas::CopyRect(int dx, int dy, const Bitmap& source, int sx, int sy, int 
       !ClipCopy(dy, sy, h, target_.Height(), source.Height())) {
     return;
   }
-  const Rgb* from = source.Pixels() + static_cast<size_t>(sy) * source.Width() + sx;
-  size_t fromStride = source.Width();
+  const Rgb* from = source.Pixels() + PixelIndex(sx, sy, source.Width());
+  int fromStride = source.Width();
   // Copying within one bitmap reads from a copy of the rectangle, so an
   // overlapping destination cannot feed back into its own source.
   std::vector<Rgb> held;
   if (&source == &target_) {
-    held.resize(static_cast<size_t>(w) * h);
+    held.resize(PixelCount(w, h));
     for (int row = 0; row < h; ++row) {
-      std::copy_n(from + row * fromStride, w, held.begin() + static_cast<size_t>(row) * w);
+      std::copy_n(from + PixelIndex(0, row, fromStride), w, held.data() + PixelIndex(0, row, w));
     }
     from = held.data();
     fromStride = w;
   }
   for (int row = 0; row < h; ++row) {
-    const Rgb* in = from + row * fromStride;
+    const Rgb* in = from + PixelIndex(0, row, fromStride);
     Rgb* out = target_.CanvasRow(dy + row) + dx;
     if (Mode == CopyMode::Plain) {
       std::memcpy(out, in, static_cast<size_t>(w) * sizeof(Rgb));

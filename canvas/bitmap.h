@@ -72,6 +72,16 @@ class Canvas {
   Rgb blendsFont_ = kBlack;  // all blends of black over black are black
 };
 
+// Where pixel (x, y) of a row-major buffer `width` pixels wide is; and the
+// size of `width` x `height` of them. Callers pass non-negative numbers.
+constexpr std::size_t PixelIndex(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+constexpr std::size_t PixelCount(int width, int height) {
+  return PixelIndex(0, height, width);
+}
+
 class Bitmap {
  public:
   // Drawing noted as more separate rectangles than this is noted as their
@@ -91,10 +101,10 @@ class Bitmap {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  Rgb Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  Rgb Pixel(int x, int y) const { return pixels_[PixelIndex(x, y, width_)]; }
   void SetPixel(int x, int y, Rgb c) {
     fillsKnown_ = false;
-    pixels_[static_cast<size_t>(y) * width_ + x] = c;
+    pixels_[PixelIndex(x, y, width_)] = c;
   }
   const Rgb* Pixels() const { return pixels_.data(); }  // row-major, width per row
   Rgb* Pixels() {
@@ -130,7 +140,7 @@ class Bitmap {
   // What is known of a row after `fill` went over it, knowing `known` before.
   static RowFill AfterFill(const RowFill& known, const RowFill& fill);
   // Row `y` for the canvas, which keeps the notes below up to date itself.
-  Rgb* CanvasRow(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  Rgb* CanvasRow(int y) { return pixels_.data() + PixelIndex(0, y, width_); }
   // Notes `rect`, clipped to the bitmap by the caller.
   void NoteDrawn(PixelRect rect);
   void NoteDrawnAllOver();

@@ -92,7 +92,7 @@ std::vector<std::uint8_t> EncodeTrueColour(const Bitmap& bitmap) {
 std::optional<std::vector<std::uint8_t>> EncodeRunLength8(const Bitmap& bitmap) {
   std::vector<Rgb> palette;
   std::unordered_map<Rgb, std::uint8_t> index;
-  const std::size_t count = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
+  const std::size_t count = PixelCount(bitmap.Width(), bitmap.Height());
   for (std::size_t i = 0; i < count; ++i) {
     const Rgb p = bitmap.Pixels()[i];
     if (index.contains(p)) {

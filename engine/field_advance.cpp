@@ -63,7 +63,7 @@ bool TPzlField::Advance() {
       return true;
     }
     for (int i = 0; i < kPieceDigits; ++i) {
-      SetNum(FBlock.FCol, FBlock.FRow - i, FBlock.FNums[i]);
+      SetNum(FBlock.FCol, FBlock.FRow - i, FBlock.FNums[static_cast<std::size_t>(i)]);
     }
     FBlockActive = false;
     FScore = CappedScore(FScore, FPending);
@@ -100,7 +100,7 @@ void TPzlField::FlushPending() {
 void TPzlField::CheckLimit() {
   for (std::int32_t col = 0; col < FCols; ++col) {
     for (std::int32_t row = 0; row < FLimitRows; ++row) {
-      if (FCells[col][row].Num != 0) {
+      if (Cell(col, row).Num != 0) {
         FGameOver = true;
         return;
       }

@@ -72,7 +72,7 @@ std::string CheckPiecePlace(const TPzlField& f) {
   if (col < 0 || col >= f.FCols || row < 0 || row >= f.FRows) {
     return Message("piece outside the grid at ", At(col, row));
   }
-  if (f.FCells[col][row].Num != 0) {
+  if (f.Cell(col, row).Num != 0) {
     return Message("piece on a filled cell at ", At(col, row));
   }
   return "";
@@ -87,7 +87,7 @@ std::string CheckBoardWhileFalling(const TPzlField& f) {
   for (int col = 0; col < f.FCols; ++col) {
     bool seenDigit = false;
     for (int row = 0; row < f.FRows; ++row) {
-      const TCell& cell = f.FCells[col][row];
+      const TCell& cell = f.Cell(col, row);
       if (cell.Mark != 0) {
         return Message("marked cell while a piece falls at ", At(col, row));
       }
@@ -106,7 +106,7 @@ std::string CheckBoardWhileFalling(const TPzlField& f) {
 std::string CheckDigits(const TPzlField& f) {
   for (int col = 0; col < f.FCols; ++col) {
     for (int row = 0; row < f.FRows; ++row) {
-      const std::uint8_t num = f.FCells[col][row].Num;
+      const std::uint8_t num = f.Cell(col, row).Num;
       if (num != 0 && !IsPieceDigit(num)) {
         return Message("cell holds no piece digit: ", num, " at ", At(col, row));
       }

@@ -39,21 +39,21 @@ bool TPzlField::SetTimeLimit(std::int32_t Seconds) {
 }
 
 std::uint8_t TPzlField::GetNum(std::int32_t Col, std::int32_t Row) const {
-  return FCells[Col][Row].Num;
+  return Cell(Col, Row).Num;
 }
 
 bool TPzlField::IsFree(std::int32_t Col, std::int32_t Row) const {
   if (Col < 0 || Row < 0 || Col >= FCols || Row >= FRows) {
     return false;
   }
-  return FCells[Col][Row].Num == 0;
+  return Cell(Col, Row).Num == 0;
 }
 
 void TPzlField::SetNum(std::int32_t Col, std::int32_t Row, std::uint8_t Num) {
   if (Col < 0 || Row < 0) {
     return;
   }
-  FCells[Col][Row].Num = Num;
+  Cell(Col, Row).Num = Num;
 }
 
 std::uint16_t TPzlField::GetBlockPos() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -101,6 +102,13 @@ class TPzlField {
   bool FBlockActive = false;
   std::uint8_t FWait = 0;
   std::vector<std::vector<TCell>> FCells;  // FCells[Col][Row]
+  // FCells[Col][Row] for a cell the caller knows to lie on the grid.
+  TCell& Cell(std::int32_t Col, std::int32_t Row) {
+    return FCells[static_cast<std::size_t>(Col)][static_cast<std::size_t>(Row)];
+  }
+  const TCell& Cell(std::int32_t Col, std::int32_t Row) const {
+    return FCells[static_cast<std::size_t>(Col)][static_cast<std::size_t>(Row)];
+  }
   std::int32_t FScore = 0;
   std::int32_t FPending = 0;
   std::int32_t FRate = 0;

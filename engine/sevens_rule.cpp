@@ -49,9 +49,9 @@ void TPzlField::CheckTriple(std::int32_t& Sum, std::int32_t Col, std::int32_t Ro
   if (col3 < 0 || col3 >= FCols || row3 < 0 || row3 >= FRows) {
     return;
   }
-  TCell& first = FCells[Col][Row];
-  TCell& second = FCells[Col + off.col2][Row + off.row2];
-  TCell& third = FCells[col3][row3];
+  TCell& first = Cell(Col, Row);
+  TCell& second = Cell(Col + off.col2, Row + off.row2);
+  TCell& third = Cell(col3, row3);
 
   Sum = first.Num;
   if (Sum == 0) {
@@ -97,7 +97,7 @@ void TPzlField::ScanMatches() {
     for (std::int32_t row = 0; row < FRows; ++row) {
       // A line that starts on an empty cell is never a set; skipping it here
       // changes nothing but the time a scan of a sparse board takes.
-      if (FCells[col][row].Num == 0) {
+      if (Cell(col, row).Num == 0) {
         continue;
       }
       for (TDir dir : kScanOrder) {
@@ -126,12 +126,12 @@ bool TPzlField::EraseMarked() {
 void TPzlField::Collapse() {
   for (std::int32_t col = 0; col < FCols; ++col) {
     for (std::int32_t row = FRows - 1; row >= 0; --row) {
-      if (FCells[col][row].Num == 0) {
+      if (Cell(col, row).Num == 0) {
         continue;
       }
       for (std::int32_t k = row; IsFree(col, k + 1); ++k) {
-        FCells[col][k + 1] = FCells[col][k];
-        FCells[col][k].Num = 0;
+        Cell(col, k + 1) = Cell(col, k);
+        Cell(col, k).Num = 0;
       }
     }
   }

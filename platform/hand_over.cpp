@@ -14,6 +14,11 @@ namespace {
 // sent again.
 constexpr int kRowsThatEndABand = 8;
 
+// Offsets into pixel memory from the non-negative ints SDL measures in.
+constexpr std::size_t Size(int n) {
+  return static_cast<std::size_t>(n);
+}
+
 // The part of `rect` inside both the picture and what the surface holds of it.
 SDL_Rect Clip(const Bitmap& picture, const SDL_Rect& rect, int scale, const SDL_Surface& surface) {
   const SDL_Rect bounds{0, 0, std::min(picture.Width(), surface.w / scale),
@@ -37,7 +42,7 @@ void WidenRow(const Uint32* source, int width, int bytes, int scale, Uint8* targ
   const auto* packed = reinterpret_cast<const Uint8*>(source);
   for (int x = 0; x < width; ++x) {
     for (int copy = 0; copy < scale; ++copy) {
-      std::memcpy(target, packed + static_cast<size_t>(x) * bytes, bytes);
+      std::memcpy(target, packed + Size(x) * Size(bytes), Size(bytes));
       target += bytes;
     }
   }
@@ -52,11 +57,11 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, int scale, SDL_S
     return;
   }
   const int bytes = surface.format->BytesPerPixel;
-  const Rgb* source = picture.Pixels() + static_cast<size_t>(part.y) * picture.Width() + part.x;
+  const Rgb* source = picture.Pixels() + PixelIndex(part.x, part.y, picture.Width());
   const int sourcePitch = picture.Width() * static_cast<int>(sizeof(Rgb));
   auto* target = static_cast<Uint8*>(surface.pixels) +
-                 static_cast<size_t>(part.y) * scale * surface.pitch +
-                 static_cast<size_t>(part.x) * scale * bytes;
+                 Size(part.y) * Size(scale) * Size(surface.pitch) +
+                 Size(part.x) * Size(scale) * Size(bytes);
   if (scale == 1) {
     SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
                       surface.format->format, target, surface.pitch);
@@ -65,17 +70,17 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, int scale, SDL_S
   // Each picture row is converted once, widened into the first of its `scale`
   // surface rows, and that row copied down: the cost is one write per
   // surface pixel.
-  std::vector<Uint32> converted(static_cast<size_t>(part.w));  // room for any pixel size
-  const size_t widenedBytes = static_cast<size_t>(part.w) * scale * bytes;
+  std::vector<Uint32> converted(Size(part.w));  // room for any pixel size
+  const size_t widenedBytes = Size(part.w) * Size(scale) * Size(bytes);
   for (int y = 0; y < part.h; ++y) {
     SDL_ConvertPixels(part.w, 1, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
                       surface.format->format, converted.data(), part.w * bytes);
     WidenRow(converted.data(), part.w, bytes, scale, target);
     for (int copy = 1; copy < scale; ++copy) {
-      std::memcpy(target + static_cast<size_t>(copy) * surface.pitch, target, widenedBytes);
+      std::memcpy(target + Size(copy) * Size(surface.pitch), target, widenedBytes);
     }
     source += picture.Width();
-    target += static_cast<size_t>(scale) * surface.pitch;
+    target += Size(scale) * Size(surface.pitch);
   }
 }
 
@@ -95,19 +100,19 @@ void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, int scale,
   SDL_Rect band{};
   int quietRows = 0;
   for (int y = part.y; y < part.y + part.h; ++y) {
-    const Rgb* shown = picture.Pixels() + static_cast<size_t>(y) * picture.Width() + part.x;
+    const Rgb* shown = picture.Pixels() + PixelIndex(part.x, y, picture.Width());
     const auto* held =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
-                                        static_cast<size_t>(y) * scale * surface.pitch) +
-        static_cast<size_t>(part.x) * scale;
+                                        Size(y) * Size(scale) * Size(surface.pitch)) +
+        Size(part.x) * Size(scale);
     int first = 0;
     int last = part.w - 1;
     if (scale == 1) {
-      if (std::memcmp(shown, held, static_cast<size_t>(part.w) * sizeof(Rgb)) == 0) {
+      if (std::memcmp(shown, held, Size(part.w) * sizeof(Rgb)) == 0) {
         first = part.w;
       }
     } else {
-      while (first < part.w && shown[first] == held[static_cast<size_t>(first) * scale]) {
+      while (first < part.w && shown[first] == held[Size(first) * Size(scale)]) {
         ++first;
       }
     }
@@ -118,10 +123,10 @@ void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, int scale,
       }
       continue;
     }
-    while (shown[first] == held[static_cast<size_t>(first) * scale]) {
+    while (shown[first] == held[Size(first) * Size(scale)]) {
       ++first;
     }
-    while (shown[last] == held[static_cast<size_t>(last) * scale]) {
+    while (shown[last] == held[Size(last) * Size(scale)]) {
       --last;
     }
     const int left = part.x + first;

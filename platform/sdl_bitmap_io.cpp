@@ -97,9 +97,8 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
   const sdl::SurfaceLock lock(*converted);
   const auto* pixels = static_cast<const Uint8*>(converted->pixels);
   for (int y = 0; y < converted->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(pixels + static_cast<size_t>(y) * converted->pitch);
-    Rgb* out = bitmap.Pixels() + static_cast<size_t>(y) * bitmap.Width();
+    const auto* row = reinterpret_cast<const Uint32*>(pixels + PixelIndex(0, y, converted->pitch));
+    Rgb* out = bitmap.Pixels() + PixelIndex(0, y, bitmap.Width());
     for (int x = 0; x < converted->w; ++x) {
       out[x] = row[x] & 0xFFFFFF;
     }

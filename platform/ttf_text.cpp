@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "bitmap.h"
 #include "utf8.h"
 
 namespace veldran {
@@ -118,7 +119,7 @@ TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
   TextMask mask;
   mask.width = CellOffset(units, em);
   mask.height = em;
-  mask.coverage.assign(static_cast<size_t>(mask.width) * mask.height, 0);
+  mask.coverage.assign(PixelCount(mask.width, mask.height), 0);
 
   int unitsBefore = 0;
   for (const char32_t c : text) {
@@ -131,9 +132,8 @@ TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
     const int x1 = std::min(cellX + glyph.left + glyph.width, mask.width);
     const int y1 = std::min(glyph.top + glyph.height, mask.height);
     for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in =
-          glyph.coverage.data() + static_cast<size_t>(y - glyph.top) * glyph.width;
-      std::uint8_t* out = mask.coverage.data() + static_cast<size_t>(y) * mask.width;
+      const std::uint8_t* in = glyph.coverage.data() + PixelIndex(0, y - glyph.top, glyph.width);
+      std::uint8_t* out = mask.coverage.data() + PixelIndex(0, y, mask.width);
       for (int x = x0; x < x1; ++x) {
         out[x] = std::max(out[x], in[x - cellX - glyph.left]);
       }
@@ -213,13 +213,12 @@ TtfTextRasterizer::Glyph TtfTextRasterizer::RenderGlyph(int cellHeight, char32_t
   glyph.top = baseline - surfaceBaseline;
   glyph.width = surface->w;
   glyph.height = surface->h;
-  glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+  glyph.coverage.resize(PixelCount(glyph.width, glyph.height));
   for (int y = 0; y < glyph.height; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                      static_cast<size_t>(y) * surface->pitch);
+                                                      PixelIndex(0, y, surface->pitch));
     for (int x = 0; x < glyph.width; ++x) {
-      glyph.coverage[static_cast<size_t>(y) * glyph.width + x] =
-          static_cast<std::uint8_t>(row[x] >> 24);
+      glyph.coverage[PixelIndex(x, y, glyph.width)] = static_cast<std::uint8_t>(row[x] >> 24);
     }
   }
   return glyph;

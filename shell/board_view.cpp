@@ -16,7 +16,7 @@ void TFrm_Main::DrawBlock(int Col, int Row, int Tile) {
     return;
   }
   Canvas& c = BackBuffer->canvas;
-  c.Mode = PzlField.FCells[Col][Row].Mark != 0 ? CopyMode::Inverted : CopyMode::Plain;
+  c.Mode = PzlField.Cell(Col, Row).Mark != 0 ? CopyMode::Inverted : CopyMode::Plain;
   c.CopyRect(kBoardLeft + kTileSize * Col, kBoardTop + kTileSize * Row, *TileSheet,
              kTileSize * Tile, 0, kTileSize, kTileSize);
 }

@@ -141,7 +141,7 @@ void TFrm_Main::EndGameCountdown() {
 }
 
 void TFrm_Main::RecordHighScore() {
-  const int mode = FMode == TScreenMode::smEndless ? 0 : 1;
+  const std::size_t mode = FMode == TScreenMode::smEndless ? 0 : 1;
   std::int32_t& best = mode == 0 ? HighScore : HighScore2;
   if (PzlField.FScore > best) {
     best = PzlField.FScore;

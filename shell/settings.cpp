@@ -56,7 +56,7 @@ void TFrm_Main::ReadSettings() {
     std::int32_t fallback;
   } scores[] = {{"HighScore", HighScore, kDefaultHighScore},
                 {"HighScore2", HighScore2, kDefaultHighScore2}};
-  for (int mode = 0; mode < 2; ++mode) {
+  for (std::size_t mode = 0; mode < 2; ++mode) {
     const auto& entry = scores[mode];
     const std::string value =
         ini.Read(kGameSection, entry.name).value_or(std::to_string(entry.fallback));
