@@ -8,13 +8,13 @@
 #include <string>
 
 #include "file_store.h"
-#include "odd_files.h"
+#include "scratch_folder.h"
 
 namespace veldran::test {
 namespace {
 
 TEST(FileKindTest, WhyNoFileSaysWhatStandsInTheWay) {
-  OddFiles files("file_kind");
+  ScratchFolder files("file_kind");
   const std::string file = files.Path("sheet.bmp");
   std::ofstream(file) << "BM";
   const struct {
@@ -43,7 +43,7 @@ TEST(FileKindTest, WhyNoFileSaysWhatStandsInTheWay) {
 }
 
 TEST(FileKindTest, ReadRegularFileStopsAtItsLimit) {
-  OddFiles files("read_limit");
+  ScratchFolder files("read_limit");
   const std::string path = files.Path("data");
   std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
   EXPECT_EQ(ReadRegularFile(path, 1000)->size(), 1000u);

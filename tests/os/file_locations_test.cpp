@@ -14,6 +14,7 @@
 #include <string>
 
 #include "file_error.h"
+#include "scratch_folder.h"
 
 namespace veldran {
 namespace {
@@ -90,25 +91,13 @@ TEST(LocateFilesTest, PortableBesideTheExecutableElseInstalled) {
 
 class PrivateFoldersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veldran_locations_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    oldMask_ = ::umask(022);
-  }
-  void TearDown() override {
-    ::umask(oldMask_);
-    fs::remove_all(dir_);
-  }
+  static fs::perms Mode(const fs::path& path) { return test::PermissionsOf(path); }
 
-  static fs::perms Mode(const fs::path& path) {
-    return fs::status(path).permissions() & fs::perms::mask;
-  }
-
-  fs::path dir_;
+  test::ScratchFolder scratch_{"locations"};
+  const fs::path dir_ = scratch_.Dir();
 
  private:
-  mode_t oldMask_ = 0;
+  test::ScopedUmask umask_{022};
 };
 
 TEST_F(PrivateFoldersTest, CreatesEveryMissingFolderForTheUserAlone) {

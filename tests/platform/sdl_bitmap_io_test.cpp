@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
-#include "odd_files.h"
+#include "scratch_folder.h"
 
 namespace veldran::test {
 namespace {
@@ -288,7 +288,7 @@ std::string LoadError(const std::string& path) {
 }
 
 TEST(TileSheetFileTest, LoaderRefusesAnythingButAFileByWhatItIs) {
-  OddFiles files("tile_not_a_file");
+  ScratchFolder files("tile_not_a_file");
   const struct {
     const char* name;
     std::string path;

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
+#include "scratch_folder.h"
 #include "sdl_platform.h"
 
 namespace veldran {
@@ -19,10 +21,6 @@ namespace fs = std::filesystem;
 class InstalledSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veldran_settings_file_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    oldMask_ = ::umask(022);
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
       oldConfig_ = old;
     }
@@ -34,18 +32,15 @@ class InstalledSettingsTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_CONFIG_HOME");
     }
-    ::umask(oldMask_);
-    fs::remove_all(dir_);
   }
 
-  static fs::perms Mode(const fs::path& path) {
-    return fs::status(path).permissions() & fs::perms::mask;
-  }
+  static fs::perms Mode(const fs::path& path) { return test::PermissionsOf(path); }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"settings_file"};
+  const fs::path dir_ = scratch_.Dir();
 
  private:
-  mode_t oldMask_ = 0;
+  test::ScopedUmask umask_{022};
   std::optional<std::string> oldConfig_;
 };
 
@@ -67,6 +62,26 @@ TEST_F(InstalledSettingsTest, FolderMadeOnFirstWriteWithMode0700) {
   EXPECT_EQ(Mode(expected.parent_path()), fs::perms::owner_all);
   EXPECT_EQ(platform.ReadSettingsText(), "[Game]\nHighScore=7\n");
   EXPECT_FALSE(fs::exists(programDir / "veldran.ini"));
+}
+
+// A settings file is about a hundred bytes. One blown up to a gigabyte (here
+// sparse, so the test costs no disk) is refused by its size before a byte of
+// it is read, with the file, the size and the bound named.
+TEST_F(InstalledSettingsTest, AHugeFileIsRefusedByItsSize) {
+  SdlPlatform platform;
+  const fs::path path = platform.SettingsPath();
+  fs::create_directories(path.parent_path());
+  { std::ofstream(path) << "[Game]\nHighScore=7\n"; }
+  fs::resize_file(path, std::uintmax_t{1} << 30);
+  try {
+    platform.ReadSettingsText();
+    FAIL() << "a gigabyte was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot read " + path.string() + ": it is 1073741824 bytes long, more than the " +
+                  std::to_string(kSettingsFileLimit) + " bytes the game reads of it at most");
+  }
+  EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Scratch folders with things in them that are not files.
-#include "odd_files.h"
+#include "scratch_folder.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,13 +14,13 @@ namespace veldran::test {
 
 namespace fs = std::filesystem;
 
-OddFiles::OddFiles(const std::string& purpose)
+ScratchFolder::ScratchFolder(const std::string& purpose)
     : dir_(fs::temp_directory_path() / ("veldran_" + purpose + "_" + std::to_string(::getpid()))) {
   fs::remove_all(dir_);
   fs::create_directories(dir_);
 }
 
-OddFiles::~OddFiles() {
+ScratchFolder::~ScratchFolder() {
   if (socket_ >= 0) {
     ::close(socket_);
   }
@@ -28,11 +28,11 @@ OddFiles::~OddFiles() {
   fs::remove_all(dir_, ignored);
 }
 
-std::string OddFiles::Path(const std::string& name) const {
+std::string ScratchFolder::Path(const std::string& name) const {
   return (dir_ / name).string();
 }
 
-std::string OddFiles::MakeFifo(const std::string& name) {
+std::string ScratchFolder::MakeFifo(const std::string& name) {
   const std::string path = Path(name);
   if (::mkfifo(path.c_str(), 0600) != 0) {
     throw std::runtime_error("mkfifo " + path + ": " + std::strerror(errno));
@@ -40,13 +40,13 @@ std::string OddFiles::MakeFifo(const std::string& name) {
   return path;
 }
 
-std::string OddFiles::MakeFolder(const std::string& name) {
+std::string ScratchFolder::MakeFolder(const std::string& name) {
   const std::string path = Path(name);
   fs::create_directory(path);
   return path;
 }
 
-std::string OddFiles::MakeSocket(const std::string& name) {
+std::string ScratchFolder::MakeSocket(const std::string& name) {
   const std::string path = Path(name);
   socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -61,18 +61,28 @@ std::string OddFiles::MakeSocket(const std::string& name) {
   return path;
 }
 
-std::string OddFiles::MakeDanglingLink(const std::string& name) {
+std::string ScratchFolder::MakeDanglingLink(const std::string& name) {
   const std::string path = Path(name);
   fs::create_symlink(dir_ / ("gone-" + name), path);
   return path;
 }
 
-std::string OddFiles::MakeLinkLoop(const std::string& name) {
+std::string ScratchFolder::MakeLinkLoop(const std::string& name) {
   const std::string path = Path(name);
   const fs::path other = dir_ / ("loop-of-" + name);
   fs::create_symlink(other, path);
   fs::create_symlink(path, other);
   return path;
+}
+
+std::filesystem::perms PermissionsOf(const std::filesystem::path& path) {
+  return fs::status(path).permissions() & fs::perms::mask;
+}
+
+ScopedUmask::ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+
+ScopedUmask::~ScopedUmask() {
+  ::umask(old_);
 }
 
 }  // namespace veldran::test
