@@ -389,6 +389,22 @@ class WindowManager:
 
 # --- a scenario's desktop and the copies of the game ----------------------------
 
+def program_folder(root, program, files, env):
+    """Lays out a program's own places under `root`: game/ with a copy of
+    `program` and of `files` (source path: name beside the program), and
+    home/ with config/ inside for HOME and XDG_CONFIG_HOME (made by the
+    program when it saves). The copy's path and `env` with those two set."""
+    folder = os.path.join(root, "game")
+    os.makedirs(folder)
+    copy = os.path.join(folder, os.path.basename(program))
+    shutil.copy2(program, copy)
+    for source, name in files.items():
+        shutil.copy2(source, os.path.join(folder, name))
+    home = os.path.join(root, "home")
+    os.makedirs(home)
+    return copy, dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+
+
 class Desktop(XServer):
     """An X server and a scenario's own places: a program folder holding a copy
     of the game and its tile sheet, and a HOME with XDG_CONFIG_HOME inside.
@@ -402,14 +418,10 @@ class Desktop(XServer):
         self.options = options
         self.game_prefix = tuple(game_prefix)
         self.tmp = self.folder
-        self.game_dir = os.path.join(self.tmp, "game")
-        os.makedirs(self.game_dir)
-        self.game_path = os.path.join(self.game_dir, os.path.basename(tools.game))
-        shutil.copy2(tools.game, self.game_path)
-        shutil.copy2(tools.tiles, os.path.join(self.game_dir, tools.facts.tile_sheet_name))
-        self.home = os.path.join(self.tmp, "home")
-        os.makedirs(self.home)
-        self.env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+        self.game_path, self.env = program_folder(
+            self.tmp, tools.game, {tools.tiles: tools.facts.tile_sheet_name}, self.env)
+        self.game_dir = os.path.dirname(self.game_path)
+        self.home = self.env["HOME"]
         self.games = []
 
     def settings_path(self):
@@ -428,8 +440,9 @@ class Desktop(XServer):
 
     def message_boxes(self):
         """The game's message boxes on the screen: viewable windows with its
-        title that are no copy's game window."""
-        own = {int(game.window, 0) for game in self.games if game.window}
+        title that are no running copy's game window. (The X server hands the
+        numbers of a closed connection's windows out again.)"""
+        own = {int(game.window, 0) for game in self.games if game.window and game.alive()}
         return [w for w, title in self.top_level_windows()
                 if title == self.facts.title and int(w, 16) not in own and self.viewable(w)]
 
@@ -470,22 +483,24 @@ class Game:
         self.origin = (0, 0)
         self.stderr_path = stderr_path or os.path.join(x.folder, "stderr-%d.txt" % id(self))
         command = [*prefix, program, *args]
-        env = env or x.env
-        self.started_ns = time.monotonic_ns()
+        how = dict(cwd=cwd, env=env or x.env)
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         if streams == "file":
             with open(self.stderr_path, "wb") as err:
-                self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                             stdout=subprocess.DEVNULL, stderr=err)
+                self._start(command, **how, **quiet, stderr=err)
         elif streams == "closed":
             # The shell's `<&- >&- 2>&-`.
-            self.proc = subprocess.Popen(command, cwd=cwd, env=env,
-                                         preexec_fn=lambda: [os.close(fd) for fd in (0, 1, 2)])
+            self._start(command, **how, preexec_fn=lambda: [os.close(fd) for fd in (0, 1, 2)])
         elif streams == "unread pipe":
-            self.proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            self._start(command, **how, **quiet, stderr=subprocess.PIPE)
             self.proc.stderr.close()
         else:
             raise ValueError("no such streams: " + streams)
+
+    def _start(self, command, **how):
+        # When it was started, for whoever times its launch.
+        self.started_ns = time.monotonic_ns()
+        self.proc = subprocess.Popen(command, **how)
 
     def stderr_text(self):
         if not os.path.exists(self.stderr_path):
