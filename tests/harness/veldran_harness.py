@@ -15,7 +15,7 @@ all start the game through this module:
   Scenarios     a script's list of scenarios; `--list` prints their names for
                 CMake, a name runs that one on a fresh Desktop.
 
-Nothing here knows a scenario; nothing in the scenarios starts an X server.
+Nothing here knows a scenario, and no scenario starts Xvfb or the game by hand.
 """
 
 import argparse
