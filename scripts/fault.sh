@@ -18,11 +18,12 @@ BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-2}
 
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVELDRAN_SANITIZE=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS" --target veldran x_close
+cmake --build "$BUILD_DIR" -j"$JOBS" --target veldran x_close game_facts
 
 SUDO=()
 if [[ $(id -u) -ne 0 ]]; then
   SUDO=(sudo)
 fi
 exec "${SUDO[@]}" /usr/bin/python3 tests/fault/fault.py --game "$BUILD_DIR/app/veldran" \
-  --tiles assets/block.bmp --x-close "$BUILD_DIR/tests/e2e/x_close" "$@"
+  --tiles assets/block.bmp --x-close "$BUILD_DIR/tests/e2e/x_close" \
+  --facts "$BUILD_DIR/tests/e2e/game_facts" "$@"

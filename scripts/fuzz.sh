@@ -40,6 +40,7 @@ for target in $targets; do
                 seeds="$root/fuzz/tile_corpus" ;;
   esac
   echo "fuzzing $target for $share s"
+  # $options holds several options: split into words on purpose.
   # shellcheck disable=SC2086
   "$build/fuzz/${target}_fuzz" -max_total_time="$share" $options \
     -artifact_prefix="$build/artifacts/$target-" "$build/corpus-$target" "$seeds"

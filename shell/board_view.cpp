@@ -1,15 +1,8 @@
 // The play screen's board: tiles, the limit line and the falling piece.
+#include "board_geometry.h"
 #include "main_form.h"
 
 namespace veldran {
-namespace {
-
-constexpr int kBoardLeft = 100;
-constexpr int kBoardTop = 70;
-constexpr int kLimitLineRight = 212;
-constexpr int kLimitLineWidth = 2;
-
-}  // namespace
 
 void TFrm_Main::DrawBlock(int Col, int Row, int Tile) {
   if (Col < 0 || Col >= PzlField.FCols || Row < 0 || Row >= PzlField.FRows) {

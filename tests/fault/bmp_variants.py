@@ -28,7 +28,8 @@ def read_sheet(path):
 
 def file_header(info, palette, pixels, magic=b"BM"):
     offset = 14 + len(info) + len(palette)
-    return magic + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + palette + pixels
+    head = magic + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return head + info + palette + pixels
 
 
 def info_header(width, height, bpp, compression=BI_RGB, size=40, image_size=0, colours=0,

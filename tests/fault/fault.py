@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Faults the operating system deals the real game, and abuse of its files.
 
-Runs the game binary in a virtual X server, through the end-to-end harness
-(tests/e2e/e2e.py), and checks what a player would meet: one clear report naming
+Runs the game binary in a virtual X server, through the tests' harness
+(tests/harness/veldran_harness.py), and checks what a player would meet: one clear report naming
 the file and the reason, the old settings kept byte for byte, no hang, bounded
 memory, one window per start.
 
-  fault.py --game BIN --tiles BMP --x-close BIN [--long] [--seed N] [SCENARIO ...]
+  fault.py --game BIN --tiles BMP --x-close BIN --facts BIN [--long] [--seed N]
+           [SCENARIO ...]
 
 Needs root: it mounts file systems in its own mount namespace, starts every copy
 of the game in a network namespace of its own (the single-copy lock is an
@@ -33,9 +34,10 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import e2e  # noqa: E402
-import bmp_variants  # noqa: E402
+import bmp_variants
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import veldran_harness as vh  # noqa: E402  found through the path set just above
 
 # Faults the game does not handle yet. Switch each on (delete its line) once
 # the fix is in; XPASS in the summary says when.
@@ -45,8 +47,6 @@ HANG = 30.0  # seconds; only to tell a hang from a slow start, never a measure
 MEMORY_LIMIT_MB = 200  # peak resident memory of one copy, sanitizers included
 NOBODY = 65534
 SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
-TILES_MISSING = e2e.TILES_MISSING
-TEMP_PATTERN = "veldran.ini.tmp-*"
 
 
 class Report:
@@ -120,8 +120,10 @@ def start(desktop, as_nobody=False, netns=None, env=None):
 
 
 def messages(game):
-    """What the game said: each message is one "VELDRAN: " line and the lines after it."""
-    return ["VELDRAN: " + m for m in re.split(r"^VELDRAN: ", game.stderr_text(), flags=re.M)[1:]]
+    """What the game said: each message is one "VELDRAN: " line (its title and
+    a colon) and the lines after it."""
+    lead = game.tools.facts.title + ": "
+    return [lead + m for m in re.split("^" + re.escape(lead), game.stderr_text(), flags=re.M)[1:]]
 
 
 def wait_start(game):
@@ -136,40 +138,30 @@ def wait_start(game):
             return "exited"
         return None
     try:
-        return e2e.wait_until("the game to show something", probe, timeout=HANG, interval=0.05)
-    except e2e.Failure:
+        return vh.wait_until("the game to show something", probe, timeout=HANG, interval=0.05)
+    except vh.Failure:
         return None
 
 
-def peak_memory_mb(game):
-    try:
-        with open("/proc/%d/status" % game.proc.pid) as f:
-            return int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) / 1024
-    except (OSError, AttributeError):
-        return None
-
-
-def resident_mb(pid):
-    try:
-        with open("/proc/%d/status" % pid) as f:
-            return int(re.search(r"VmRSS:\s+(\d+) kB", f.read()).group(1)) / 1024
-    except (OSError, AttributeError):
-        return None
+def megabytes(pid, field):
+    """VmHWM or VmRSS of a process in MB; None once it is gone."""
+    kib = vh.proc_status_kib(pid, field)
+    return None if kib is None else kib / 1024
 
 
 def close_game(desktop, game):
     """Closes the window, answers the box a failed save shows; the exit status,
     or None when the game hangs."""
     said = len(messages(game))
-    run(desktop.args.x_close, game.window, env=desktop.env)
+    game.close_window(wait=False)
     try:
-        what = e2e.wait_until("the game to end or speak", lambda: "end" if not game.alive()
-                              else ("message" if len(messages(game)) > said else None),
-                              timeout=HANG)
+        what = vh.wait_until("the game to end or speak", lambda: "end" if not game.alive()
+                             else ("message" if len(messages(game)) > said else None),
+                             timeout=HANG)
         if what == "message":
-            return e2e.answer_message_box(desktop, game.window, game)
+            return desktop.answer_message_box(game)
         return game.proc.returncode
-    except e2e.Failure:
+    except vh.Failure:
         game.kill()
         return None
 
@@ -178,19 +170,28 @@ def fresh_game_dir(desktop):
     """The program folder with only the game and its tile sheet, as after a copy."""
     for name in os.listdir(desktop.game_dir):
         path = os.path.join(desktop.game_dir, name)
-        if name == "veldran":
+        if path == desktop.game_path:
             continue
         if os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path)
         else:
             os.unlink(path)
-    shutil.copy2(desktop.args.tiles, os.path.join(desktop.game_dir, "block.bmp"))
+    shutil.copy2(desktop.tools.tiles, tile_sheet_path(desktop))
     os.chmod(desktop.game_dir, 0o755)
     os.chown(desktop.game_dir, 0, 0)
 
 
+def tile_sheet_path(desktop):
+    return os.path.join(desktop.game_dir, desktop.facts.tile_sheet_name)
+
+
+def temp_pattern(desktop):
+    """The names the game gives its settings file while it writes it."""
+    return desktop.facts.settings_name + ".tmp-*"
+
+
 def temp_files(desktop):
-    return glob.glob(os.path.join(desktop.game_dir, TEMP_PATTERN))
+    return glob.glob(os.path.join(desktop.game_dir, temp_pattern(desktop)))
 
 
 def clean_stderr(report, scenario, case, game):
@@ -219,7 +220,8 @@ class TempFileWatch:
 
     IN_CREATE, IN_MOVED_FROM = 0x100, 0x40
 
-    def __init__(self, folder):
+    def __init__(self, folder, pattern):
+        self.pattern = pattern
         self.libc = ctypes.CDLL(None, use_errno=True)
         self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
         if self.fd < 0 or self.libc.inotify_add_watch(
@@ -248,7 +250,7 @@ class TempFileWatch:
                 mask, length = struct.unpack_from("<4xI4xI", data)
                 name = data[16:16 + length].rstrip(b"\0").decode()
                 data = data[16 + length:]
-                if fnmatch.fnmatchcase(name, TEMP_PATTERN):
+                if fnmatch.fnmatchcase(name, self.pattern):
                     self.pending.append(("created" if mask & self.IN_CREATE else "renamed", now))
         return self.pending.pop(0)
 
@@ -263,7 +265,7 @@ def calibrate_save(desktop, watch, old, runs=3):
         game = start(desktop).wait_window()
         watch.drain()
         began = time.monotonic()
-        closer = subprocess.Popen([desktop.args.x_close, game.window], env=desktop.env)
+        closer = subprocess.Popen([desktop.tools.x_close, game.window], env=desktop.env)
         created = watch.next_event(HANG)
         renamed = watch.next_event(HANG)
         if closer.wait() != 0 or game.proc.wait(timeout=HANG) != 0 or not created \
@@ -280,7 +282,7 @@ def kill_during_save(desktop, report, opts):
     afterwards the file is the old or the new one and the next start is clean."""
     rng = random.Random(opts.seed)
     fresh_game_dir(desktop)
-    watch = TempFileWatch(desktop.game_dir)
+    watch = TempFileWatch(desktop.game_dir, temp_pattern(desktop))
     try:
         for case, old in (("small file", SMALL_SETTINGS), ("large file", LARGE_SETTINGS)):
             kill_trials(desktop, report, opts, rng, watch, case, old)
@@ -307,7 +309,7 @@ def kill_trials(desktop, report, opts, rng, watch, case, old):
         began = time.monotonic()
         # Not waited for: the game may be done with its write before the
         # closer has ended.
-        closer = subprocess.Popen([desktop.args.x_close, game.window], env=desktop.env,
+        closer = subprocess.Popen([desktop.tools.x_close, game.window], env=desktop.env,
                                   stderr=subprocess.DEVNULL)  # the window may be gone
         # A quarter of the kills before the write begins; the rest timed
         # from the moment the temporary file shows, over twice its life,
@@ -365,11 +367,12 @@ def setup_full_disk(ctx):
     # A small file system of our own over the program folder, filled to the
     # last page once the game and its files are in.
     d = ctx.desktop.game_dir
-    need = sum(os.path.getsize(os.path.join(d, n)) for n in ("veldran", "block.bmp"))
+    sheet = tile_sheet_path(ctx.desktop)
+    need = sum(os.path.getsize(p) for p in (ctx.desktop.game_path, sheet))
     run("mount", "-t", "tmpfs", "-o", "size=%d,mode=755" % (need + (1 << 20)), "tmpfs", d)
     ctx.unmount.append(d)
-    shutil.copy2(ctx.desktop.args.game, os.path.join(d, "veldran"))
-    shutil.copy2(ctx.desktop.args.tiles, os.path.join(d, "block.bmp"))
+    shutil.copy2(ctx.desktop.tools.game, ctx.desktop.game_path)
+    shutil.copy2(ctx.desktop.tools.tiles, sheet)
     ctx.write(OLD_SETTINGS)
     try:
         with open(os.path.join(d, "filler"), "wb") as f:
@@ -498,7 +501,7 @@ def settings_case(desktop, report, case, reference):
             game.kill()
             return
         if shown == "message":
-            e2e.answer_message_box(desktop, None, game, ends_process=False)
+            desktop.answer_message_box(game, ends_process=False)
         game.wait_window()
         status = close_game(desktop, game)
         if not report.check(scenario, case.name, "closes without hanging", status is not None):
@@ -556,7 +559,7 @@ def tile_sheets(desktop, report, opts):
     """Every BMP kind SDL reads starts the game; a file it cannot use is
     refused with a message naming it and the reason, exit status 1, no hang,
     memory bounded."""
-    path = os.path.join(desktop.game_dir, "block.bmp")
+    path = tile_sheet_path(desktop)
     loop_a = os.path.join(desktop.game_dir, "loop.bmp")
 
     def write(data):
@@ -568,9 +571,9 @@ def tile_sheets(desktop, report, opts):
             make()
         return setup
 
-    reading = [(name, write(data)) for name, data in bmp_variants.variants(desktop.args.tiles)]
+    reading = [(name, write(data)) for name, data in bmp_variants.variants(desktop.tools.tiles)]
     refusing = [(name, write(data), reason)
-                for name, data, reason in bmp_variants.refused(desktop.args.tiles)]
+                for name, data, reason in bmp_variants.refused(desktop.tools.tiles)]
     refusing += [
         ("fifo", replace(lambda: os.mkfifo(path)), r"it is a named pipe \(FIFO\), not a file"),
         ("link to a device", replace(lambda: os.symlink("/dev/zero", path)),
@@ -601,7 +604,7 @@ def tile_sheets(desktop, report, opts):
         if not report.check("tile_sheets", name, "no hang", shown is not None):
             game.kill()
             continue
-        peak = peak_memory_mb(game)
+        peak = megabytes(game.proc.pid, "VmHWM")
         if peak is not None:
             peaks.append(peak)
             report.check("tile_sheets", name, "peak memory under %d MB" % MEMORY_LIMIT_MB,
@@ -616,7 +619,7 @@ def tile_sheets(desktop, report, opts):
                                 shown == "message", shown):
                 game.kill()
                 continue
-            status = e2e.answer_message_box(desktop, None, game)
+            status = desktop.answer_message_box(game)
             said = messages(game)
             if expect == "refused":
                 report.check("tile_sheets", name, "one message naming the file and the reason",
@@ -624,11 +627,13 @@ def tile_sheets(desktop, report, opts):
                              and re.search(rest[1], said[0]) is not None, repr(said))
             else:
                 report.check("tile_sheets", name, "the short box, the path and reason on stderr",
-                             len(said) == 2 and said[1].strip() == "VELDRAN: " + TILES_MISSING
+                             len(said) == 2 and said[1].strip()
+                             == "%s: %s" % (desktop.facts.title, desktop.facts.tile_sheet_missing)
                              # With nothing at all beside the game, it names the
                              # installed place it looked in last.
                              and re.search((re.escape(path) if name != "missing" else
-                                            r"/block\.bmp") + ": " + rest[1], said[0])
+                                            re.escape("/" + desktop.facts.tile_sheet_name))
+                                           + ": " + rest[1], said[0])
                              is not None,
                              repr(said))
             report.check("tile_sheets", name, "exit status 1", status == 1, str(status))
@@ -641,23 +646,20 @@ def tile_sheets(desktop, report, opts):
 
 # --- racing starts -----------------------------------------------------------
 
-def answer_boxes(desktop, game_window, askers):
+def answer_boxes(desktop, askers):
     """Presses Return in every message box until each of `askers` has ended."""
-    def boxes():
-        return [w for w, title in desktop.top_level_windows() if title == "VELDRAN"
-                and int(w, 16) != int(game_window, 0) and desktop.viewable(w)]
-
     def all_answered():
-        for box in boxes():
+        for box in desktop.message_boxes():
             desktop.xdotool("windowfocus", box)
             desktop.xdotool("key", "Return")
         return all(not g.alive() for g in askers)
     try:
-        e2e.wait_until("every box answered", all_answered, timeout=HANG, interval=0.3)
-    except e2e.Failure:
+        vh.wait_until("every box answered", all_answered, timeout=HANG, interval=0.3)
+    except vh.Failure:
         pass
     for g in askers:
         g.kill()
+
 
 def racing_starts(desktop, report, opts):
     """Several copies started at once in one network namespace: exactly one
@@ -669,7 +671,7 @@ def racing_starts(desktop, report, opts):
         holder = subprocess.Popen(["unshare", "-n", "sleep", "600"])
         try:
             # The copies share the holder's network namespace, and so one lock.
-            e2e.wait_until("the namespace", lambda: os.path.exists(
+            vh.wait_until("the namespace", lambda: os.path.exists(
                 "/proc/%d/ns/net" % holder.pid) and os.readlink(
                 "/proc/%d/ns/net" % holder.pid) != os.readlink("/proc/self/ns/net"))
             games = [start(desktop, netns=holder.pid) for _ in range(copies)]
@@ -679,15 +681,15 @@ def racing_starts(desktop, report, opts):
                 for g in games:
                     if g.find_window():
                         states.append("window")
-                    elif e2e.ALREADY_RUNNING in g.stderr_text():
+                    elif desktop.facts.already_running in g.stderr_text():
                         states.append("refused")
                     else:
                         return None
                 return states
             try:
-                states = e2e.wait_until("every copy to start or be refused", decided,
-                                        timeout=HANG)
-            except e2e.Failure:
+                states = vh.wait_until("every copy to start or be refused", decided,
+                                       timeout=HANG)
+            except vh.Failure:
                 states = None
             if states is None or states.count("window") != 1:
                 bad_rounds.append("round %d: %s" % (round_no, states))
@@ -695,7 +697,7 @@ def racing_starts(desktop, report, opts):
             winner = games[states.index("window")]
             winner.window = winner.find_window()
             losers = [g for g in games if g is not winner]
-            answer_boxes(desktop, winner.window, losers)
+            answer_boxes(desktop, losers)
             codes = [g.proc.returncode for g in losers]
             if codes != [1] * len(losers):
                 bad_rounds.append("round %d: refused copies exited %s" % (round_no, codes))
@@ -730,10 +732,10 @@ def soak(desktop, report, opts):
     keys = ["a", "d", "s", "w", "w", "w", "j", "j"]
     while time.monotonic() - began < opts.soak_seconds and game.alive():
         game.key(*[rng.choice(keys) for _ in range(20)])
-        board = e2e.board_shown(desktop.screenshot())
+        board = desktop.screenshot().board_shown()
         games += board and not on_board
         on_board = board
-        rss = resident_mb(game.proc.pid)
+        rss = megabytes(game.proc.pid, "VmRSS")
         if rss is not None:
             samples.append((time.monotonic() - began, rss))
     alive = game.alive()
@@ -766,9 +768,7 @@ SHORT = ["kill_during_save", "settings", "tile_sheets", "racing_starts"]
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--tiles", required=True)
-    parser.add_argument("--x-close", required=True)
+    vh.add_tool_options(parser)
     parser.add_argument("--long", action="store_true",
                         help="100 kills per file size, 20 racing rounds and the soak")
     parser.add_argument("--seed", type=int, default=None)
@@ -796,7 +796,7 @@ def main():
     os.environ["ASAN_OPTIONS"] = ":".join(asan)
 
     report = Report()
-    desktop = e2e.Desktop(opts)
+    desktop = vh.Desktop(vh.tools_from(opts), options=opts)
     os.chmod(desktop.tmp, 0o755)  # the copies run as nobody must reach the game
     try:
         for name in chosen:
@@ -804,7 +804,7 @@ def main():
             print("%s:" % name, flush=True)
             try:
                 SCENARIOS[name](desktop, report, opts)
-            except e2e.Failure as failure:
+            except vh.Failure as failure:
                 report.check(name, "-", "runs to the end", False, str(failure))
             print("  (%.0f s)" % (time.monotonic() - began), flush=True)
     finally:

@@ -1,0 +1,642 @@
+"""Runs the real game in a private virtual X server, for every script that does.
+
+The end-to-end and process scenarios, the fault suite and the desktop benchmark
+all start the game through this module:
+
+  Facts         what the game's own constants say (tests/e2e/game_facts prints
+                them): picture size, board, limit line, title, messages.
+  Tools         where the game, its tile sheet and the helper programs are.
+  XServer       an Xvfb that picks its own free display (-displayfd), with
+                pictures of the screen, the window tree and, on request, a
+                window manager (openbox).
+  Desktop       an XServer plus a scenario's own program folder, HOME and
+                XDG_CONFIG_HOME, and the copies of the game started there.
+  Game          one running copy: its window, keys, standard error, close.
+  Scenarios     a script's list of scenarios; `--list` prints their names for
+                CMake, a name runs that one on a fresh Desktop.
+
+Nothing here knows a scenario, and no scenario starts Xvfb or the game by hand.
+"""
+
+import argparse
+import functools
+import json
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+DEFAULT_SCREEN = (1024, 768)  # 768 lines: the automatic window scale stays at 1
+# Variables that would send the game elsewhere than the private X server.
+FOREIGN_DISPLAY_VARIABLES = ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_VIDEO_X11_WMCLASS",
+                             "SDL_VIDEO_WAYLAND_WMCLASS")
+
+
+class Failure(Exception):
+    """A check of a scenario failed; the message says what the player would meet."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, predicate, timeout=10.0, interval=0.05):
+    """The first true value of `predicate`, asked every `interval` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+@functools.lru_cache(maxsize=None)
+def network_namespace_prefix():
+    """The words that start a program in a network namespace of its own, where
+    the game's single-copy lock (an abstract socket) meets no other copy's:
+    `unshare -n` as root, `unshare -rn` where user namespaces are allowed, else
+    nothing."""
+    for prefix in (["unshare", "-n"], ["unshare", "-rn"]):
+        if subprocess.run(prefix + ["true"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            return tuple(prefix)
+    return ()
+
+
+def proc_status_kib(pid, field):
+    """A kB figure of /proc/PID/status (VmHWM, VmRSS), None once the process is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+# --- what the game says about itself ------------------------------------------
+
+class Facts:
+    """The game's geometry and texts as its constants have them."""
+
+    def __init__(self, data):
+        try:
+            self.picture_size = (data["picture"]["width"], data["picture"]["height"])
+            board = data["board"]
+            self.board_origin = (board["left"], board["top"])
+            self.board_size = (board["columns"], board["rows"])
+            self.tile = board["tile"]
+            line = data["limit_line"]
+            # The red line's pixels: the box from (left, top) up to, not
+            # including, (right, bottom).
+            self.limit_line = (line["left"], line["top"], line["right"], line["bottom"])
+            self.limit_colour = tuple(line["colour"])
+            self.title = data["title"]
+            self.version = data["version"]
+            self.usage = data["usage"]
+            self.tile_sheet_name = data["files"]["tile_sheet"]
+            self.settings_name = data["files"]["settings"]
+            self.already_running = data["messages"]["already_running"]
+            self.tile_sheet_missing = data["messages"]["tile_sheet_missing"]
+        except (KeyError, TypeError) as e:
+            raise Failure("the game's facts lack %s" % e)
+
+    @classmethod
+    def load(cls, program):
+        out = subprocess.run([program], capture_output=True, text=True, check=True).stdout
+        return cls(json.loads(out))
+
+
+class Tools:
+    """The game under test, its tile sheet, the helper programs and the facts."""
+
+    def __init__(self, game, tiles, x_close, facts_program):
+        for name, path in (("game", game), ("tile sheet", tiles), ("x_close", x_close),
+                           ("game_facts", facts_program)):
+            if not path or not os.access(path, os.R_OK):
+                raise Failure("no %s at %s" % (name, path))
+        self.game = os.path.abspath(game)
+        self.tiles = os.path.abspath(tiles)
+        self.x_close = os.path.abspath(x_close)
+        self.facts = Facts.load(facts_program)
+
+
+def add_tool_options(parser, required=True):
+    parser.add_argument("--game", required=required, help="the game's executable")
+    parser.add_argument("--tiles", required=required, help="the tile sheet to put beside it")
+    parser.add_argument("--x-close", required=required,
+                        help="tests/e2e/x_close, which closes a window as a window manager does")
+    parser.add_argument("--facts", required=required,
+                        help="tests/e2e/game_facts, which prints the game's geometry and texts")
+
+
+def tools_from(options):
+    return Tools(options.game, options.tiles, options.x_close, options.facts)
+
+
+# --- pictures -------------------------------------------------------------------
+
+class Screen:
+    """One picture of the whole virtual screen, RGB, rows top first."""
+
+    def __init__(self, raw, width, facts=None):
+        self.raw = raw
+        self.width = width
+        self.facts = facts
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, x1, y1, x2, y2, colour):
+        """Pixels of `colour` in the box from (x1, y1) up to (x2, y2), excluded."""
+        return sum(1 for y in range(y1, y2) for x in range(x1, x2) if self.pixel(x, y) == colour)
+
+    def has_text(self, x, y, w, h):
+        """Glyphs are anti-aliased: any light grey pixel is text on the black ground."""
+        return any(min(self.pixel(px, py)) >= 128 for py in range(y, y + h)
+                   for px in range(x, x + w))
+
+    def rows_match(self, rows, x=0, y=0):
+        """True when the screen from (x, y) shows `rows` (RGB bytes each)."""
+        for i, row in enumerate(rows):
+            start = ((y + i) * self.width + x) * 3
+            if self.raw[start:start + len(row)] != row:
+                return False
+        return True
+
+    def cell(self, col, row):
+        """The inner part of a board cell, at a window in the top-left corner;
+        the limit line runs along the edges of the rows it separates."""
+        left, top = self.facts.board_origin
+        tile = self.facts.tile
+        x, y = left + tile * col, top + tile * row
+        return tuple(self.pixel(x + dx, y + dy) for dy in range(3, tile - 3)
+                     for dx in range(3, tile - 3))
+
+    def board_shown(self):
+        """The play screen: the limit line stands whole where the game draws it."""
+        x1, y1, x2, y2 = self.facts.limit_line
+        return self.count(x1, y1, x2, y2, self.facts.limit_colour) == (x2 - x1) * (y2 - y1)
+
+
+# Where the screens' texts stand in a window at the top-left corner: enough to
+# tell the screens apart.
+def title_page0(s):
+    # The scoring heading stands only on the instructions page.
+    return s.has_text(10, 10, 224, 64) and s.has_text(70, 250, 100, 21)
+
+
+def cursor_at(y):
+    """The mode selection page with its cursor at row `y` (140 endless, 200 ten minutes)."""
+    other = 200 if y == 140 else 140
+    return lambda s: (s.has_text(10, 10, 224, 64) and not s.has_text(70, 250, 100, 21)
+                      and s.has_text(115, y, 13, 13) and not s.has_text(115, other, 13, 13))
+
+
+def key_config(s):
+    return s.has_text(10, 10, 91, 13)
+
+
+# --- the X server -------------------------------------------------------------
+
+class XServer:
+    """A private Xvfb. It picks a free display itself and says which through a
+    pipe once it takes connections, so servers started side by side never
+    reach for the same number. `folder` is a scratch folder of its own."""
+
+    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-"):
+        self.width, self.height = size
+        self.facts = facts
+        self.folder = tempfile.mkdtemp(prefix=prefix)
+        self.window_manager = None
+        read_end, write_end = os.pipe()
+        try:
+            self.proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+                 "-noreset", "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        with os.fdopen(read_end) as said:
+            ready = select.select([said], [], [], 30)[0]
+            number = said.readline().strip() if ready else ""
+        if not number.isdigit():
+            self.proc.kill()
+            self.proc.wait()
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for name in FOREIGN_DISPLAY_VARIABLES:
+            self.env.pop(name, None)
+        if window_manager:
+            self.start_window_manager()
+
+    # Programs on this display.
+    def run(self, *words, check=False):
+        return subprocess.run(list(words), env=self.env, capture_output=True, text=True,
+                              check=check)
+
+    def xdotool(self, *words):
+        return self.run("xdotool", *words).stdout.strip()
+
+    def top_level_windows(self):
+        """(id, title) of every named window, message boxes included, at any
+        depth (a window manager puts frames around them)."""
+        tree = self.run("xwininfo", "-root", "-tree").stdout
+        return re.findall(r'^\s+(0x[0-9a-f]+) "([^"]*)"', tree, re.MULTILINE)
+
+    def viewable(self, window):
+        return "IsViewable" in self.run("xwininfo", "-id", window).stdout
+
+    def window_geometry(self, window):
+        """((x, y), (width, height)) of a window's client area on the screen."""
+        said = self.xdotool("getwindowgeometry", window)
+        position = re.search(r"Position: (-?\d+),(-?\d+)", said)
+        size = re.search(r"Geometry: (\d+)x(\d+)", said)
+        check(position and size, "no geometry for window %s: %r" % (window, said))
+        return tuple(map(int, position.groups())), tuple(map(int, size.groups()))
+
+    # Pictures.
+    def grab(self, x, y, w, h):
+        """The RGB bytes of a part of the screen, row by row."""
+        raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                              "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        check(len(raw) == w * h * 3, "unexpected size of a screen part")
+        return raw
+
+    def screenshot(self):
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        check(len(raw) == self.width * self.height * 3, "unexpected screenshot size")
+        return Screen(raw, self.width, self.facts)
+
+    def wait_screen(self, what, predicate, timeout=10.0):
+        """The first screenshot that `predicate` accepts."""
+        def probe():
+            screen = self.screenshot()
+            return screen if predicate(screen) else None
+        return wait_until(what, probe, timeout=timeout, interval=0.1)
+
+    def save_picture(self, path, box=None):
+        """A PNG of the screen, or of the (x, y, w, h) box of it."""
+        crop = ["-crop", "%dx%d+%d+%d" % (box[2], box[3], box[0], box[1])] if box else []
+        subprocess.run(["import", "-window", "root", *crop, path], env=self.env, check=True,
+                       capture_output=True)
+        return path
+
+    # The window manager.
+    def start_window_manager(self):
+        if self.window_manager is None:
+            self.window_manager = WindowManager(self)
+        return self.window_manager
+
+    def stop_window_manager(self):
+        if self.window_manager is not None:
+            self.window_manager.stop()
+            self.window_manager = None
+
+    def kill(self):
+        """The X server goes away at once, as when a session ends."""
+        self.proc.kill()
+        self.proc.wait(timeout=10)
+
+    def close(self):
+        self.stop_window_manager()
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class WindowManager:
+    """openbox on an X server: frames, focus, placement and the EWMH states
+    such as _NET_WM_STATE_FULLSCREEN. Ready once it has announced itself on
+    the root window (_NET_SUPPORTING_WM_CHECK names a window that names
+    itself); it keeps its files in the X server's scratch folder."""
+
+    def __init__(self, x, timeout=20):
+        self.x = x
+        home = os.path.join(x.folder, "window-manager")
+        os.makedirs(home, exist_ok=True)
+        self.log_path = os.path.join(home, "openbox.log")
+        env = dict(x.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        with open(self.log_path, "wb") as log:
+            self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        try:
+            self.name = wait_until("the window manager", self._announced, timeout=timeout,
+                                   interval=0.05)
+        except Failure:
+            self.stop()
+            raise
+
+    def _supporting_window(self):
+        said = self.x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
+        found = re.search(r"window id # (0x[0-9a-f]+)", said)
+        return found.group(1) if found else None
+
+    def _announced(self):
+        if self.proc.poll() is not None:
+            raise Failure("the window manager ended with status %d: %s"
+                          % (self.proc.returncode, self.log()))
+        window = self._supporting_window()
+        if not window:
+            return None
+        said = self.x.run("xprop", "-id", window, "_NET_SUPPORTING_WM_CHECK",
+                          "_NET_WM_NAME").stdout
+        if "window id # " + window not in said:
+            return None
+        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "([^"]*)"', said)
+        return name.group(1) if name else "unnamed"
+
+    def supports(self, atom):
+        """Whether the window manager lists `atom` in _NET_SUPPORTED."""
+        said = self.x.run("xprop", "-root", "_NET_SUPPORTED").stdout
+        return re.search(r"[ =,]%s(,|$)" % re.escape(atom), said, re.MULTILINE) is not None
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+# --- a scenario's desktop and the copies of the game ----------------------------
+
+def program_folder(root, program, files, env):
+    """Lays out a program's own places under `root`: game/ with a copy of
+    `program` and of `files` (source path: name beside the program), and
+    home/ with config/ inside for HOME and XDG_CONFIG_HOME (made by the
+    program when it saves). The copy's path and `env` with those two set."""
+    folder = os.path.join(root, "game")
+    os.makedirs(folder)
+    copy = os.path.join(folder, os.path.basename(program))
+    shutil.copy2(program, copy)
+    for source, name in files.items():
+        shutil.copy2(source, os.path.join(folder, name))
+    home = os.path.join(root, "home")
+    os.makedirs(home)
+    return copy, dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
+
+
+class Desktop(XServer):
+    """An X server and a scenario's own places: a program folder holding a copy
+    of the game and its tile sheet, and a HOME with XDG_CONFIG_HOME inside.
+    Every copy is started by default with `game_prefix` in front."""
+
+    def __init__(self, tools, size=DEFAULT_SCREEN, window_manager=False, options=None,
+                 game_prefix=()):
+        super().__init__(size, facts=tools.facts, window_manager=window_manager,
+                         prefix="veldran-e2e-")
+        self.tools = tools
+        self.options = options
+        self.game_prefix = tuple(game_prefix)
+        self.tmp = self.folder
+        self.game_path, self.env = program_folder(
+            self.tmp, tools.game, {tools.tiles: tools.facts.tile_sheet_name}, self.env)
+        self.game_dir = os.path.dirname(self.game_path)
+        self.home = self.env["HOME"]
+        self.games = []
+
+    def settings_path(self):
+        return os.path.join(self.game_dir, self.facts.settings_name)
+
+    def start_game(self, cwd=None, args=(), program=None, env=None, prefix=None, streams="file"):
+        """A copy of the game (by default the program folder's, run from the
+        scenario's folder, with `game_prefix` in front: `prefix` replaces it,
+        e.g. ["unshare", "-n"])."""
+        game = Game(self, self.tools, program or self.game_path, args=args,
+                    cwd=cwd or self.tmp, env=env or self.env,
+                    prefix=self.game_prefix if prefix is None else prefix, streams=streams,
+                    stderr_path=os.path.join(self.tmp, "stderr-%d.txt" % len(self.games)))
+        self.games.append(game)
+        return game
+
+    def message_boxes(self):
+        """The game's message boxes on the screen: viewable windows with its
+        title that are no running copy's game window. (The X server hands the
+        numbers of a closed connection's windows out again.)"""
+        own = {int(game.window, 0) for game in self.games if game.window and game.alive()}
+        return [w for w, title in self.top_level_windows()
+                if title == self.facts.title and int(w, 16) not in own and self.viewable(w)]
+
+    def answer_message_box(self, asker, ends_process=True, timeout=20):
+        """Presses Return in the message box that `asker` shows until it has
+        gone; the exit status when the box ends the process."""
+        box = wait_until("the message box", lambda: (self.message_boxes() or [None])[0],
+                         timeout=timeout)
+
+        def press_ok():
+            # The box takes keys only once it has the focus, and only once mapped.
+            self.xdotool("windowfocus", box)
+            self.xdotool("key", "Return")
+            if ends_process:
+                return not asker.alive()
+            return box not in self.message_boxes()
+        wait_until("the message box to be answered", press_ok, timeout=timeout, interval=0.3)
+        return asker.proc.wait(timeout=10) if ends_process else None
+
+    def close(self):
+        for game in self.games:
+            game.kill()
+        super().close()
+
+
+class Game:
+    """One running copy of the game (or of any program with a window) on an X
+    server. `streams`: "file" sends standard error to `stderr_path` (output
+    and input to /dev/null); "closed" starts it with descriptors 0, 1 and 2
+    closed, as a launcher may; "unread pipe" gives it a standard error whose
+    reader is gone."""
+
+    def __init__(self, x, tools, program, args=(), cwd=None, env=None, prefix=(),
+                 streams="file", stderr_path=None):
+        self.x = x
+        self.tools = tools
+        self.window = None
+        self.origin = (0, 0)
+        self.stderr_path = stderr_path or os.path.join(x.folder, "stderr-%d.txt" % id(self))
+        command = [*prefix, program, *args]
+        how = dict(cwd=cwd, env=env or x.env)
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        if streams == "file":
+            with open(self.stderr_path, "wb") as err:
+                self._start(command, **how, **quiet, stderr=err)
+        elif streams == "closed":
+            # The shell's `<&- >&- 2>&-`.
+            self._start(command, **how, preexec_fn=lambda: [os.close(fd) for fd in (0, 1, 2)])
+        elif streams == "unread pipe":
+            self._start(command, **how, **quiet, stderr=subprocess.PIPE)
+            self.proc.stderr.close()
+        else:
+            raise ValueError("no such streams: " + streams)
+
+    def _start(self, command, **how):
+        # When it was started, for whoever times its launch.
+        self.started_ns = time.monotonic_ns()
+        self.proc = subprocess.Popen(command, **how)
+
+    def stderr_text(self):
+        if not os.path.exists(self.stderr_path):
+            return ""
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def find_window(self):
+        """This copy's game window once it is shown, else None."""
+        # --all: without it xdotool takes a window meeting any one condition,
+        # such as another copy's window of the same name.
+        ids = self.x.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
+                             "--name", "^%s$" % re.escape(self.tools.facts.title)).split()
+        return ids[0] if ids else None
+
+    def wait_window(self, scale=1, timeout=20):
+        """Waits for the window and points the keys at it. Without a window
+        manager it stands at the top-left corner at scale 1, centred on the
+        screen at larger scales; a window manager places it as it likes."""
+        self.window = wait_until("the game window", self.find_window, timeout=timeout)
+        picture_w, picture_h = self.tools.facts.picture_size
+        w, h = picture_w * scale, picture_h * scale
+        origin, size = self.x.window_geometry(self.window)
+        if self.x.window_manager is None:
+            expected = (0, 0) if scale == 1 else ((self.x.width - w) // 2,
+                                                  (self.x.height - h) // 2)
+            check(origin == expected, "window at %d,%d, not at %d,%d" % (origin + expected))
+        check(size == (w, h), "client area %d x %d, not %d x %d" % (size + (w, h)))
+        self.origin = origin
+        self.point_at()
+        return self
+
+    def point_at(self):
+        """Parks the pointer over the window and gives it the focus: without a
+        window manager keys go where the pointer is."""
+        _, (w, h) = self.x.window_geometry(self.window)
+        self.x.xdotool("mousemove", str(self.origin[0] + w // 2), str(self.origin[1] + h // 2))
+        self.x.xdotool("windowfocus", self.window)
+
+    def key(self, *names, delay_ms=30):
+        self.x.xdotool("key", "--delay", str(delay_ms), *names)
+
+    def close_window(self, wait=True, timeout=20):
+        """Asks the window to close as a window manager does (WM_DELETE_WINDOW);
+        with `wait`, the exit status once the game has ended."""
+        subprocess.run([self.tools.x_close, self.window], env=self.x.env, check=True)
+        return self.proc.wait(timeout=timeout) if wait else None
+
+    def exit_status(self, what, timeout=20):
+        """The status once the game has ended by itself, as it should after `what`."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("still running %d s after %s" % (timeout, what))
+
+    def kill(self):
+        if self.alive():
+            self.proc.kill()
+            self.proc.wait(timeout=10)
+
+
+# --- the list of scenarios ------------------------------------------------------
+
+class Scenarios:
+    """The scenarios of one script, each a function of a fresh Desktop, in the
+    order they are written. CMake registers one test per name it gets from
+    `SCRIPT --list`; `SCRIPT [tool options] NAME` runs one.
+
+    own_network: every copy of the game starts in a network namespace of its
+    own (see network_namespace_prefix), so the scenarios may run side by side."""
+
+    def __init__(self, description, own_network=False):
+        self.description = description
+        self.own_network = own_network
+        self.entries = {}
+
+    def __call__(self, screen=DEFAULT_SCREEN, window_manager=False):
+        """Registers the decorated function as a scenario on a screen of
+        `screen` pixels, with a window manager when asked."""
+        def register(function):
+            self.entries[function.__name__] = (function, screen, window_manager)
+            return function
+        return register
+
+    def names(self):
+        return list(self.entries)
+
+    def main(self, add_options=None, argv=None):
+        parser = argparse.ArgumentParser(description=self.description,
+                                         formatter_class=argparse.RawDescriptionHelpFormatter)
+        parser.add_argument("--list", action="store_true",
+                            help="print the scenarios' names, one a line, and exit")
+        add_tool_options(parser, required=False)
+        if add_options:
+            add_options(parser)
+        parser.add_argument("scenario", nargs="?", choices=self.names())
+        options = parser.parse_args(argv)
+        if options.list:
+            print("\n".join(self.names()))
+            return 0
+        if not options.scenario:
+            parser.error("name a scenario, or ask for --list")
+        missing = [o for o in ("game", "tiles", "x_close", "facts") if not getattr(options, o)]
+        if missing:
+            parser.error("needs " + ", ".join("--" + m.replace("_", "-") for m in missing))
+        return self.run(options.scenario, options)
+
+    def run(self, name, options):
+        function, screen, window_manager = self.entries[name]
+        prefix = network_namespace_prefix() if self.own_network else ()
+        desktop = Desktop(tools_from(options), screen, window_manager, options, prefix)
+        try:
+            function(desktop)
+        except Exception as failure:
+            if isinstance(failure, Failure):
+                print("FAIL %s: %s%s" % (name, failure, failure_picture(desktop, name)))
+            else:
+                traceback.print_exc(file=sys.stdout)
+                print("FAIL %s: the scenario broke off" % name)
+            for game in desktop.games:
+                print("game stderr:", game.stderr_text())
+            return 1
+        finally:
+            desktop.close()
+        print("PASS " + name)
+        return 0
+
+
+def failure_picture(desktop, name):
+    """Saves the screen beside the test's output; says where, if the X server
+    could still show it."""
+    try:
+        path = desktop.save_picture(os.path.join(os.getcwd(), "e2e-failure-%s.png" % name))
+        return " (screenshot %s)" % path
+    except (subprocess.CalledProcessError, OSError):
+        return ""
