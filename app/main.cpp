@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     return veldran::kExitFailure;
   }
   platform.SetScaleRequest(line.scale);
+  platform.SetFullscreenRequest(line.fullscreen);
   veldran::SteadyDayClock clock;
   veldran::SeededRandom random;
   veldran::TFrm_Main window(platform, clock, random);

@@ -16,6 +16,7 @@ bool Refuse(CommandLine& line, std::string error) {
   line.action = CommandAction::Refuse;
   line.error = std::move(error);
   line.scale.reset();
+  line.fullscreen.reset();
   return false;
 }
 
@@ -40,6 +41,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       help = true;
     } else if (word == "--version") {
       version = true;
+    } else if (word == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (word == "--windowed") {
+      line.fullscreen = false;
     } else if (word == kScaleOption) {
       if (i + 1 == args.size()) {
         Refuse(line, "--scale needs a value: 1, 2, 3, 4 or auto");
@@ -69,7 +74,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string UsageText() {
-  return "Usage: veldran [--scale N|auto] [--help] [--version]\n";
+  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--help] [--version]\n";
 }
 
 std::string HelpText(std::string_view settingsPath) {
@@ -80,11 +85,26 @@ std::string HelpText(std::string_view settingsPath) {
                      "                N from 1 to 4 (also --scale=N)\n"
                      "  --scale auto  the largest N whose window is at most half as tall as the\n"
                      "                screen (the default)\n"
+                     "  --fullscreen  fill the screen, the picture as large as it fits, for this\n"
+                     "                run (F11 or Alt+Enter switches while playing)\n"
+                     "  --windowed    a window, for this run\n"
                      "  --help        print this help and exit\n"
                      "  --version     print the version and exit\n"
                      "\n"
                      "Without --scale, an entry Scale=N or Scale=auto in the section [Display]\n"
-                     "of the settings file chooses the scale.\n"
+                     "of the settings file chooses the scale; a scale too large for the screen\n"
+                     "becomes the largest that fits. Without --fullscreen or --windowed, the\n"
+                     "game starts as it was when you last switched with F11 (Fullscreen=1 or 0\n"
+                     "in [Display]), else in a window.\n"
+                     "\n"
+                     "Keys: A left, D right, S down, W drop, J rotate (changed on the title\n"
+                     "screen); Escape or Pause pauses a game and resumes it. A game pauses when\n"
+                     "its window loses the focus, unless [Game] has PauseOnFocusLoss=0.\n"
+                     "\n"
+                     "Game controllers: D-pad or left stick left, right and down move the\n"
+                     "digits, D-pad up drops them, A or B rotates them, Start pauses. SDL's\n"
+                     "controller database and SDL_GAMECONTROLLERCONFIG apply, and a file\n"
+                     "gamecontrollerdb.txt beside the settings file is read as well.\n"
                      "\n"
                      "Settings file (high scores and keys): ";
   text += settingsPath.empty() ? std::string_view("(none: neither XDG_CONFIG_HOME nor HOME is set)")

@@ -1,4 +1,5 @@
-// The game's command line: veldran [--scale N|auto] [--help] [--version].
+// The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
+// [--help] [--version].
 #pragma once
 
 #include <optional>
@@ -6,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "display_settings.h"
 #include "version.h"
-#include "window_scale.h"
 
 namespace veldran {
 
@@ -26,11 +27,13 @@ std::string VersionText();
 struct CommandLine {
   CommandAction action = CommandAction::Play;
   std::optional<ScaleRequest> scale;  // nullopt: the settings file or auto decides
+  std::optional<bool> fullscreen;     // nullopt: the settings file decides
   std::string error;
 };
 
 // `args` without the program's name. A bad word anywhere refuses the whole
-// line; otherwise --help wins over --version, and the last --scale counts.
+// line; otherwise --help wins over --version, and the last --scale, and the
+// last of --fullscreen and --windowed, count.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 std::string UsageText();

@@ -12,15 +12,30 @@
 namespace veldran {
 namespace {
 
+// The full-screen keys belong to the desktop side: the window never sees
+// them as key presses, so no action and no key capture can take them.
+void ToggleFullscreen(SdlWindow& sdlWindow, GameWindow& window) {
+  const bool fullscreen = !sdlWindow.Fullscreen();
+  if (sdlWindow.SetFullscreen(fullscreen)) {
+    window.FullscreenToggled(fullscreen);
+  }
+}
+
 // False once the window is asked to close.
-bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) {
+bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, Pads& pads, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_KEYDOWN: {
+      if (IsFullscreenKey(event.key.keysym)) {
+        if (event.key.repeat == 0) {
+          ToggleFullscreen(sdlWindow, window);
+        }
+        break;
+      }
       const std::uint16_t key = VirtualKeyFromSdl(event.key.keysym);
       if (key != 0) {
-        window.KeyPressed(key);
+        window.KeyPressed(key, event.key.repeat != 0);
       }
       break;
     }
@@ -28,14 +43,22 @@ bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) 
       window.KeyReleased();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        window.FocusLost();
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        sdlWindow.Repaint(window.Picture());
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          window.FocusLost();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          sdlWindow.Repaint(window.Picture());
+          break;
+        default:
+          break;
       }
       break;
     default:
+      pads.Handle(event, window);
       break;
   }
   return true;
@@ -43,12 +66,19 @@ bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, const SDL_Event& event) 
 
 }  // namespace
 
+bool IsFullscreenKey(const SDL_Keysym& key) {
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
 // The loop sleeps in the event wait until the next tick is due, or, while the
 // window wants no ticks, until an event comes; TickSchedule keeps the ticks'
-// phase across such a sleep.
-CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window) {
+// phase across such a sleep. The pads' news is fetched on every turn: SDL is
+// told not to look for it itself (see PadWaker).
+CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) {
   TickSchedule ticks(SDL_GetTicks64());
   for (;;) {
+    pads.Update();
     SDL_Event event;
     bool got = false;
     if (window.WantsTicks()) {
@@ -59,7 +89,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window) {
     }
     if (got) {
       do {
-        if (!Dispatch(sdlWindow, window, event)) {
+        if (!Dispatch(sdlWindow, window, pads, event)) {
           return CloseSignals::Received() ? CloseRequest::BySignal : CloseRequest::ByPlayer;
         }
       } while (SDL_PollEvent(&event) != 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game_window.h"
+#include "pads.h"
 #include "sdl_window.h"
 
 namespace veldran {
@@ -13,6 +14,9 @@ enum class CloseRequest {
 
 // Runs until the window is asked to close, and says who asked. The window's
 // Close has not run yet: the caller runs it, knowing how to report.
-CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window);
+CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads);
+
+// Whether a key press switches the full screen: F11, or Enter with Alt.
+bool IsFullscreenKey(const SDL_Keysym& key);
 
 }  // namespace veldran

@@ -20,9 +20,13 @@ constexpr std::size_t Size(int n) {
 }
 
 // The part of `rect` inside both the picture and what the surface holds of it.
-SDL_Rect Clip(const Bitmap& picture, const SDL_Rect& rect, int scale, const SDL_Surface& surface) {
-  const SDL_Rect bounds{0, 0, std::min(picture.Width(), surface.w / scale),
-                        std::min(picture.Height(), surface.h / scale)};
+SDL_Rect Clip(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
+              const SDL_Surface& surface) {
+  if (at.scale < 1 || at.x < 0 || at.y < 0) {
+    return {};
+  }
+  const SDL_Rect bounds{0, 0, std::min(picture.Width(), (surface.w - at.x) / at.scale),
+                        std::min(picture.Height(), (surface.h - at.y) / at.scale)};
   SDL_Rect clipped{};
   if (SDL_IntersectRect(&rect, &bounds, &clipped) == SDL_FALSE) {
     return {};
@@ -50,9 +54,10 @@ void WidenRow(const Uint32* source, int width, int bytes, int scale, Uint8* targ
 
 }  // namespace
 
-void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, int scale, SDL_Surface& surface) {
-  scale = std::max(scale, 1);
-  const SDL_Rect part = Clip(picture, rect, scale, surface);
+void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
+                   SDL_Surface& surface) {
+  const int scale = at.scale;
+  const SDL_Rect part = Clip(picture, rect, at, surface);
   if (part.w <= 0 || part.h <= 0) {
     return;
   }
@@ -60,8 +65,8 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, int scale, SDL_S
   const Rgb* source = picture.Pixels() + PixelIndex(part.x, part.y, picture.Width());
   const int sourcePitch = picture.Width() * static_cast<int>(sizeof(Rgb));
   auto* target = static_cast<Uint8*>(surface.pixels) +
-                 Size(part.y) * Size(scale) * Size(surface.pitch) +
-                 Size(part.x) * Size(scale) * Size(bytes);
+                 Size(at.y + part.y * scale) * Size(surface.pitch) +
+                 Size(at.x + part.x * scale) * Size(bytes);
   if (scale == 1) {
     SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
                       surface.format->format, target, surface.pitch);
@@ -84,10 +89,10 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, int scale, SDL_S
   }
 }
 
-void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, int scale,
+void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
                      const SDL_Surface& surface, std::vector<SDL_Rect>& changed) {
-  scale = std::max(scale, 1);
-  const SDL_Rect part = Clip(picture, rect, scale, surface);
+  const int scale = at.scale;
+  const SDL_Rect part = Clip(picture, rect, at, surface);
   if (part.w <= 0 || part.h <= 0) {
     return;
   }
@@ -103,8 +108,8 @@ void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, int scale,
     const Rgb* shown = picture.Pixels() + PixelIndex(part.x, y, picture.Width());
     const auto* held =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
-                                        Size(y) * Size(scale) * Size(surface.pitch)) +
-        Size(part.x) * Size(scale);
+                                        Size(at.y + y * scale) * Size(surface.pitch)) +
+        Size(at.x + part.x * scale);
     int first = 0;
     int last = part.w - 1;
     if (scale == 1) {

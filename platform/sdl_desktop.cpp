@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "display_check.h"
-#include "file_store.h"
-#include "ini_profile.h"
-#include "profile_encoding.h"
 #include "sdl_platform.h"
 
 // Where the install puts the tile sheet, set from the install directories when
@@ -113,46 +111,32 @@ bool SdlPlatform::OpenDisplay() {
   return true;
 }
 
-// The entry is the player's own: read here, before the window exists, and
-// never written. A damaged file is left to the window to report.
-std::optional<ScaleRequest> SdlPlatform::ScaleFromSettings() {
-  std::optional<std::string> text;
-  try {
-    text = ReadSettingsText();
-  } catch (const FileError&) {
-    return std::nullopt;
-  }
-  ProfileText profile;
-  try {
-    profile = DecodeProfile(text.value_or(""));
-  } catch (const EncodingError&) {
-    return std::nullopt;
-  }
-  const auto value = IniText(std::move(profile.text)).Read("Display", "Scale");
-  if (!value) {
-    return std::nullopt;
-  }
-  if (const auto scale = ParseScale(*value)) {
-    return scale;
-  }
-  std::fprintf(stderr,
-               "%s: %s: the entry Scale in [Display] reads \"%s\", which is not 1, 2, 3, 4 "
-               "or auto; the game ignores it.\n",
-               kAppTitle.data(), SettingsPath().c_str(), QuotableValue(*value).c_str());
-  return std::nullopt;
-}
-
 // The window opens where the top-left corner of the desktop is (at scale 1
 // right there, as it always has), centred on that display when scaled.
-SdlPlatform::WindowPlace SdlPlatform::PlaceWindow() {
-  const auto fromSettings = scaleRequest_ ? std::nullopt : ScaleFromSettings();
+SdlPlatform::WindowPlace SdlPlatform::PlaceWindow(const DisplaySettings& settings) {
   const SDL_Point corner{0, 0};
   const int display = std::max(SDL_GetPointDisplayIndex(&corner), 0);
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
     usable = {};
   }
-  return {ChooseScale(scaleRequest_, fromSettings, {usable.w, usable.h}), display};
+  const ScaleChoice choice = ChooseScale(scaleRequest_, settings.scale, {usable.w, usable.h});
+  if (choice.tooLarge != 0) {
+    Remark("a window at scale " + std::to_string(choice.tooLarge) +
+           " does not fit the screen's usable " + std::to_string(usable.w) + " x " +
+           std::to_string(usable.h) + "; the game takes scale " + std::to_string(choice.factor) +
+           ".");
+  }
+  return {choice.factor, display};
+}
+
+// The pads' own mapping file, gamecontrollerdb.txt, may sit beside the
+// settings file.
+void SdlPlatform::OpenPads() {
+  const std::string settings = SettingsPath();
+  const std::string folder =
+      settings.empty() ? std::string() : std::filesystem::path(settings).parent_path().string();
+  pads_.Open(folder.empty() ? std::string() : folder + "/gamecontrollerdb.txt");
 }
 
 }  // namespace veldran

@@ -158,6 +158,10 @@ void SdlPlatform::ShowPicture(const Bitmap& picture) {
   }
 }
 
+void SdlPlatform::Remark(std::string_view text) {
+  std::fprintf(stderr, "%s: %.*s\n", kAppTitle.data(), static_cast<int>(text.size()), text.data());
+}
+
 // Always on standard error too: with no display there is no box, and a
 // player starting the game from a terminal sees why it did not open.
 void SdlPlatform::ShowMessage(std::string_view text) {
@@ -185,17 +189,22 @@ int SdlPlatform::RunWindow(GameWindow& window) {
       return kExitFailure;
     }
     const CloseSignals signals;  // SDL's handlers are in place now
-    const WindowPlace place = PlaceWindow();
     font_ = std::make_unique<TtfTextRasterizer>();
     window.PrepareFirstScreen(*font_);
+    window.Create();  // the settings read, the first picture drawn
+    const DisplaySettings settings = window.DisplayChoice();
+    const WindowPlace place = PlaceWindow(settings);
     window_.emplace(place.scale, place.display);
-    window.Create();  // the hidden window takes the first picture over
+    if (fullscreenRequest_.value_or(settings.fullscreen.value_or(false))) {
+      window_->SetFullscreen(true);
+    }
     CloseRequest request = CloseRequest::ByPlayer;
     {
       const SaveOnExit guard(*this, window);
       window_->Show();
       window_->Repaint(window.Picture());
-      request = RunEventLoop(*window_, window);
+      OpenPads();  // after the first picture: a start must not wait for them
+      request = RunEventLoop(*window_, window, pads_);
     }
     if (request == CloseRequest::BySignal) {
       StopBoxes();

@@ -8,6 +8,7 @@
 
 #include "file_locations.h"
 #include "instance_lock.h"
+#include "pads.h"
 #include "sdl_window.h"
 #include "sdl_wrap.h"
 #include "shell_platform.h"
@@ -22,8 +23,10 @@ class SdlPlatform final : public ShellPlatform {
   SdlPlatform();
   ~SdlPlatform() override;
 
-  // The scale from the command line, which wins over the settings file.
+  // The scale and the full screen from the command line, which win over the
+  // settings file for this run.
   void SetScaleRequest(std::optional<ScaleRequest> request) { scaleRequest_ = request; }
+  void SetFullscreenRequest(std::optional<bool> request) { fullscreenRequest_ = request; }
   // Starts SDL's video and makes sure it reaches a display; false (after
   // saying why on standard error) when it does not. Reads and writes no file,
   // so it can run before the single-copy lock. RunWindow calls it when it has
@@ -45,6 +48,7 @@ class SdlPlatform final : public ShellPlatform {
   TextRasterizer& Font() override;
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override;
+  void Remark(std::string_view text) override;
 
   int RunWindow(GameWindow& window) override;
 
@@ -59,16 +63,18 @@ class SdlPlatform final : public ShellPlatform {
   };
 
   const FileLocations& Locations();
-  std::optional<ScaleRequest> ScaleFromSettings();
-  WindowPlace PlaceWindow();
+  WindowPlace PlaceWindow(const DisplaySettings& settings);
+  void OpenPads();
 
   std::optional<ScaleRequest> scaleRequest_;
+  std::optional<bool> fullscreenRequest_;
   std::optional<FileLocations> locations_;
   bool boxes_ = true;
   std::optional<InstanceLock> guard_;
   std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
   std::optional<SdlWindow> window_;
   std::unique_ptr<TtfTextRasterizer> font_;
+  Pads pads_;
 };
 
 }  // namespace veldran

@@ -3,9 +3,9 @@
 #include "sdl_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "game_window.h"  // kScreenWidth, kScreenHeight
-#include "hand_over.h"
+#include "game_window.h"     // kScreenWidth, kScreenHeight
 #include "shell_platform.h"  // kAppTitle
 
 namespace veldran {
@@ -35,6 +35,22 @@ bool SdlWindow::Shown() const {
   return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_SHOWN) != 0;
 }
 
+bool SdlWindow::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+      0) {
+    std::fprintf(stderr, "%s: the window cannot %s: %s\n", kAppTitle.data(),
+                 fullscreen ? "fill the screen" : "leave the full screen", SDL_GetError());
+    return false;
+  }
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  return true;
+}
+
+bool SdlWindow::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+         SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 // SDL makes the surface anew when the window's size changes, and may reuse
 // the old address for it; the mark in its userdata tells ours from a new one.
 SDL_Surface* SdlWindow::Surface(bool& fresh) {
@@ -52,28 +68,25 @@ void SdlWindow::ShowPicture(const Bitmap& picture) {
   if (surface == nullptr) {
     return;
   }
-  // Each size of window has its own surface, so the scale a surface allows
-  // never changes under the pictures it already holds.
-  const int scale = ScaleFor(picture, *surface);
+  // Each size of window has its own surface, so the placement a surface
+  // allows never changes under the pictures it already holds.
+  const Placement at = PlacementFor(picture, *surface);
   changed_.clear();
-  {
+  if (fresh) {
+    TakeOver(picture, *surface);
+    changed_.push_back({0, 0, surface->w, surface->h});
+  } else {
     const sdl::SurfaceLock lock(*surface);
-    if (fresh) {
-      changed_.push_back({0, 0, picture.Width(), picture.Height()});
-    } else {
-      for (const PixelRect& r : picture.Drawn()) {
-        AddChangedParts(picture, {r.x, r.y, r.w, r.h}, scale, *surface, changed_);
-      }
+    for (const PixelRect& r : picture.Drawn()) {
+      AddChangedParts(picture, {r.x, r.y, r.w, r.h}, at, *surface, changed_);
     }
-    for (const SDL_Rect& r : changed_) {
-      CopyToSurface(picture, r, scale, *surface);
+    for (SDL_Rect& r : changed_) {
+      CopyToSurface(picture, r, at, *surface);
+      r = at.OnSurface(r);
     }
   }
   if (changed_.empty() || !Shown()) {
     return;
-  }
-  for (SDL_Rect& r : changed_) {
-    r = {r.x * scale, r.y * scale, r.w * scale, r.h * scale};
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), changed_.data(), static_cast<int>(changed_.size()));
 }
@@ -90,15 +103,25 @@ void SdlWindow::Repaint(const Bitmap& picture) {
   SDL_UpdateWindowSurface(window_.get());
 }
 
-int SdlWindow::ScaleFor(const Bitmap& picture, const SDL_Surface& surface) const {
-  return std::max(1, std::min({scale_, surface.w / std::max(picture.Width(), 1),
-                               surface.h / std::max(picture.Height(), 1)}));
+Placement SdlWindow::PlacementIn(int surfaceWidth, int surfaceHeight, int pictureWidth,
+                                 int pictureHeight, int windowScale, bool fullscreen) {
+  const int fits = std::max(1, std::min(surfaceWidth / std::max(pictureWidth, 1),
+                                        surfaceHeight / std::max(pictureHeight, 1)));
+  const int scale = fullscreen ? fits : std::max(1, std::min(windowScale, fits));
+  return {scale, std::max(0, (surfaceWidth - pictureWidth * scale) / 2),
+          std::max(0, (surfaceHeight - pictureHeight * scale) / 2)};
+}
+
+Placement SdlWindow::PlacementFor(const Bitmap& picture, const SDL_Surface& surface) const {
+  return PlacementIn(surface.w, surface.h, picture.Width(), picture.Height(), scale_,
+                     Fullscreen());
 }
 
 void SdlWindow::TakeOver(const Bitmap& picture, SDL_Surface& surface) {
+  SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
   const sdl::SurfaceLock lock(surface);
-  CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()}, ScaleFor(picture, surface),
-                surface);
+  CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()},
+                PlacementFor(picture, surface), surface);
 }
 
 }  // namespace veldran

@@ -1,10 +1,12 @@
 // The game's one SDL window: opened hidden, shown once the first picture is
-// drawn, and showing whatever picture it was handed last.
+// drawn, and showing whatever picture it was handed last, in a window of its
+// own size or over the whole screen.
 #pragma once
 
 #include <vector>
 
 #include "bitmap.h"
+#include "hand_over.h"
 #include "sdl_wrap.h"
 
 namespace veldran {
@@ -18,25 +20,37 @@ class SdlWindow {
 
   void Show();
   bool Shown() const;
+  // Fills the screen (the desktop's own mode, never a mode change) or goes
+  // back to the window's size and place. The mouse pointer, which the game
+  // never uses, is hidden over a full screen. False, with SDL's reason on
+  // standard error, when SDL cannot switch.
+  bool SetFullscreen(bool fullscreen);
+  bool Fullscreen() const;
+
   // Takes over the parts of `picture` drawn since the last call and puts
   // those of them that changed on the screen; nothing when none changed. A
   // hidden window only takes them over: Repaint shows them with the window.
   void ShowPicture(const Bitmap& picture);
   // Puts the whole of what the window was last handed on the screen again,
-  // for an exposed or restored window. `picture` stands in only when SDL has
-  // made the window's surface anew, which then holds nothing of ours.
+  // for an exposed, restored or resized window. `picture` stands in only when
+  // SDL has made the window's surface anew, which then holds nothing of ours.
   void Repaint(const Bitmap& picture);
   SDL_Window* Handle() const { return window_.get(); }
+
+  // Where a picture stands in a surface of that size: in a window, at the
+  // window's scale or less if the window manager granted less room than
+  // asked (a cut picture is worse than a smaller one); over a full screen,
+  // at the largest whole scale that fits. Centred, the rest black.
+  static Placement PlacementIn(int surfaceWidth, int surfaceHeight, int pictureWidth,
+                               int pictureHeight, int windowScale, bool fullscreen);
 
  private:
   // The window's surface, or null. `fresh` tells that it holds none of the
   // pictures handed over so far; from now on it counts as ours.
   SDL_Surface* Surface(bool& fresh);
+  // Black all over, then the whole picture: a new surface holds nothing of ours.
   void TakeOver(const Bitmap& picture, SDL_Surface& surface);
-
-  // The scale the surface has room for: a window manager may have granted
-  // less than asked, and a cut picture is worse than a smaller one.
-  int ScaleFor(const Bitmap& picture, const SDL_Surface& surface) const;
+  Placement PlacementFor(const Bitmap& picture, const SDL_Surface& surface) const;
 
   int scale_;
   sdl::WindowPtr window_;

@@ -1,20 +1,11 @@
 // The window scale: from the command line, the settings file or the display.
 #include "window_scale.h"
 
-#include "ascii.h"
+#include <algorithm>
+
 #include "game_window.h"  // kScreenWidth, kScreenHeight
 
 namespace veldran {
-
-std::optional<ScaleRequest> ParseScale(std::string_view text) {
-  if (EqualsIgnoringCase(text, "auto")) {
-    return ScaleRequest::Auto();
-  }
-  if (text.size() == 1 && text[0] >= '0' + kMinScale && text[0] <= '0' + kMaxScale) {
-    return ScaleRequest::Fixed(text[0] - '0');
-  }
-  return std::nullopt;
-}
 
 int AutoScale(UsableArea area) {
   int factor = kMaxScale;
@@ -25,10 +16,20 @@ int AutoScale(UsableArea area) {
   return factor;
 }
 
-int ChooseScale(std::optional<ScaleRequest> commandLine, std::optional<ScaleRequest> settings,
-                UsableArea area) {
+int FittingScale(UsableArea area) {
+  return std::max(kMinScale, std::min(area.width / kScreenWidth, area.height / kScreenHeight));
+}
+
+ScaleChoice ChooseScale(std::optional<ScaleRequest> commandLine,
+                        std::optional<ScaleRequest> settings, UsableArea area) {
   const ScaleRequest request = commandLine.value_or(settings.value_or(ScaleRequest::Auto()));
-  return request.automatic ? AutoScale(area) : request.factor;
+  if (request.automatic) {
+    return {AutoScale(area), 0};
+  }
+  if (area.Known() && request.factor > FittingScale(area)) {
+    return {FittingScale(area), request.factor};
+  }
+  return {request.factor, 0};
 }
 
 }  // namespace veldran

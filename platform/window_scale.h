@@ -2,31 +2,17 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
+
+#include "display_settings.h"
 
 namespace veldran {
-
-inline constexpr int kMinScale = 1;
-inline constexpr int kMaxScale = 4;
-
-// What the player asked for: a fixed factor, or `auto`.
-struct ScaleRequest {
-  bool automatic = true;
-  int factor = kMinScale;  // kMinScale..kMaxScale when not automatic
-
-  static ScaleRequest Auto() { return {}; }
-  static ScaleRequest Fixed(int factor) { return {false, factor}; }
-  bool operator==(const ScaleRequest&) const = default;
-};
-
-// "1" to "4" or "auto" (any letter case); nullopt for anything else.
-std::optional<ScaleRequest> ParseScale(std::string_view text);
 
 // The usable part of the display the window opens on (without panels and
 // docks), in SDL's screen coordinates: the unit window sizes are asked in.
 struct UsableArea {
   int width = 0;
   int height = 0;
+  bool Known() const { return width > 0 && height > 0; }
 };
 
 // The largest factor whose window is at most half the usable height and fits
@@ -42,8 +28,21 @@ struct UsableArea {
 // window against the display in one unit keeps their ratio whatever scales it.
 int AutoScale(UsableArea area);
 
-// The command line wins over the settings file; neither means auto.
-int ChooseScale(std::optional<ScaleRequest> commandLine, std::optional<ScaleRequest> settings,
-                UsableArea area);
+// The largest factor whose whole picture fits the area, with no upper bound:
+// what a full screen shows. At least 1.
+int FittingScale(UsableArea area);
+
+struct ScaleChoice {
+  int factor = kMinScale;
+  // A fixed factor the player asked for that does not fit the usable area;
+  // `factor` is then the largest that does. 0 when nothing was cut down.
+  int tooLarge = 0;
+};
+
+// The command line wins over the settings file; neither means auto. A fixed
+// factor is kept unless its window would not fit the usable area (a scale
+// kept from a larger monitor): the board must never lie off the screen.
+ScaleChoice ChooseScale(std::optional<ScaleRequest> commandLine,
+                        std::optional<ScaleRequest> settings, UsableArea area);
 
 }  // namespace veldran

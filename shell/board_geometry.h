@@ -10,5 +10,7 @@ inline constexpr int kBoardTop = 70;
 // (not including) kLimitLineRight, kLimitLineWidth pixels thick.
 inline constexpr int kLimitLineRight = 212;
 inline constexpr int kLimitLineWidth = 2;
+// The status panel fills every column from here to the right edge.
+inline constexpr int kPanelLeft = 213;
 
 }  // namespace veldran

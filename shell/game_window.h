@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bitmap.h"
+#include "display_settings.h"
 #include "text_rasterizer.h"
 
 namespace veldran {
@@ -12,6 +13,17 @@ namespace veldran {
 // The picture every screen is drawn into, in pixels.
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
+
+// What a game controller's buttons and sticks mean to the game; the platform
+// maps each pad onto these.
+enum class PadInput : std::uint8_t {
+  Left,
+  Right,
+  Down,
+  Drop,
+  Rotate,
+  Start,
+};
 
 class GameWindow {
  public:
@@ -36,11 +48,25 @@ class GameWindow {
   virtual bool WantsTicks() const = 0;
   // The 50 ms timer.
   virtual void Tick() = 0;
-  // `key` is a virtual-key code; 0 never arrives.
-  virtual void KeyPressed(std::uint16_t key) = 0;
+  // `key` is a virtual-key code; 0 never arrives. `repeat` marks the
+  // keyboard's own repeats of a key held down.
+  virtual void KeyPressed(std::uint16_t key, bool repeat) = 0;
   virtual void KeyReleased() = 0;
-  // The game lost the keyboard to another program.
+  // The game lost the keyboard to another program, or was minimised.
   virtual void FocusLost() = 0;
+
+  // A pad's button pressed, or a stick pushed past its dead zone, and any of
+  // them let go again. Only while the window has the focus.
+  virtual void PadPressed(PadInput input) = 0;
+  virtual void PadReleased() = 0;
+  // The pad used last was unplugged.
+  virtual void PadLost() = 0;
+
+  // The [Display] entries of the settings file, read by Create.
+  virtual DisplaySettings DisplayChoice() const = 0;
+  // The player switched the window to the full screen or back; the choice is
+  // kept for the next start.
+  virtual void FullscreenToggled(bool fullscreen) = 0;
   // Writes the settings; always returns, so the window can always close.
   // False when they could not be saved (it has been reported then).
   virtual bool Close() = 0;

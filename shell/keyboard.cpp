@@ -1,4 +1,6 @@
 // Keys: the action match, the held key and its repeat, and the key capture.
+#include <utility>
+
 #include "main_form.h"
 
 namespace veldran {
@@ -15,27 +17,48 @@ void TFrm_Main::FormKeyDown(std::uint16_t& Key) {
     CaptureKey(Key);
     return;
   }
+  // The first equal key decides, in this order.
+  const std::pair<std::uint16_t, std::uint8_t> keys[] = {{KeyLeft, held::kLeft},
+                                                         {KeyDown, held::kDown},
+                                                         {KeyRight, held::kRight},
+                                                         {KeyRotate, held::kRotate},
+                                                         {KeyDown2, held::kDown2}};
+  std::uint8_t action = held::kNone;
+  for (const auto& [key, bit] : keys) {
+    if (Key == key) {
+      action = bit;
+      break;
+    }
+  }
+  ActionDown(action);
+}
+
+void TFrm_Main::ActionDown(std::uint8_t action) {
   if (HeldKeys != held::kNone) {
     return;
   }
   RepeatWait = kRepeatDelay;
-  if (Key == KeyLeft) {
-    HeldKeys = held::kLeft;
-    Btn_LeftClick();
-  } else if (Key == KeyDown) {
-    HeldKeys = held::kDown;
-    Btn_DownClick();
-    RepeatWait = 0;
-  } else if (Key == KeyRight) {
-    HeldKeys = held::kRight;
-    Btn_RightClick();
-  } else if (Key == KeyRotate) {
-    HeldKeys = held::kRotate;
-    Btn_RotateClick();
-  } else if (Key == KeyDown2) {
-    HeldKeys = held::kDown2;
-    Btn_Down2Click();
-    RepeatWait = 0;
+  HeldKeys = action;
+  switch (action) {
+    case held::kLeft:
+      Btn_LeftClick();
+      break;
+    case held::kDown:
+      Btn_DownClick();
+      RepeatWait = 0;
+      break;
+    case held::kRight:
+      Btn_RightClick();
+      break;
+    case held::kRotate:
+      Btn_RotateClick();
+      break;
+    case held::kDown2:
+      Btn_Down2Click();
+      RepeatWait = 0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -92,6 +115,18 @@ void TFrm_Main::CaptureKey(std::uint16_t key) {
   if (SubFlag == 1) {
     SubState = SubState - 1;
   }
+  RefleshImage();
+}
+
+void TFrm_Main::CancelKeyCapture() {
+  KeyLeft = KeysBeforeCapture[0];
+  KeyDown = KeysBeforeCapture[1];
+  KeyRight = KeysBeforeCapture[2];
+  KeyRotate = KeysBeforeCapture[3];
+  KeyDown2 = KeysBeforeCapture[4];
+  FMode = TScreenMode::smTitle;
+  SubState = 0;
+  SubFlag = 0;
   RefleshImage();
 }
 

@@ -4,7 +4,7 @@
 namespace veldran {
 
 TFrm_Main::TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random)
-    : PzlField(clock, random), platform_(platform), clock_(clock) {}
+    : GameClock(clock), PzlField(GameClock, random), platform_(platform) {}
 
 void TFrm_Main::FormCreate() {
   AppDir = platform_.ProgramDir();
@@ -54,6 +54,7 @@ void TFrm_Main::Btn_RightClick() {
 void TFrm_Main::Btn_DownClick() {
   if (FMode == TScreenMode::smTitle) {
     if (SubState == 0) {
+      KeysBeforeCapture = {KeyLeft, KeyDown, KeyRight, KeyRotate, KeyDown2};
       FMode = TScreenMode::smKeyConfig;
     } else {
       SubFlag = SubFlag == 0 ? 1 : 0;

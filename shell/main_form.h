@@ -12,14 +12,18 @@
 #include <string>
 
 #include "bitmap.h"
+#include "display_settings.h"
 #include "engine_ports.h"
 #include "game_window.h"
+#include "pausable_clock.h"
 #include "pzl_field.h"
 #include "shell_platform.h"
 #include "shell_state.h"
 #include "tile_sheet.h"
 
 namespace veldran {
+
+class IniText;
 
 inline constexpr int kBoardCols = 7;
 inline constexpr int kBoardRows = 17;
@@ -36,6 +40,11 @@ class StartupError : public std::runtime_error {
 class TFrm_Main final : public GameWindow {
  public:
   TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random);
+
+  // The time the game runs on: the clock handed in, standing still while the
+  // game is paused. Declared before the field, which reads it from its
+  // construction on.
+  PausableClock GameClock;
 
   // Window creation. Throws StartupError when the tile sheet cannot be used;
   // nothing has been read or written then.
@@ -60,15 +69,26 @@ class TFrm_Main final : public GameWindow {
   void FormKeyUp();
   void AppDeactivate();
 
+  // A running game stops where it is, its board hidden and its clock
+  // standing, until ResumeGame. Only while a game runs (not during the pause
+  // after it has ended); ResumeGame only while paused.
+  void PauseGame();
+  void ResumeGame();
+
   // GameWindow
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override { FormCreate(); }
   const Bitmap& Picture() const override { return *BackBuffer; }
-  bool WantsTicks() const override { return TimerHasWork(FMode); }
-  void Tick() override { Tmr_TimerTimer(); }
-  void KeyPressed(std::uint16_t key) override { FormKeyDown(key); }
+  bool WantsTicks() const override { return TimerHasWork(FMode) && !Paused; }
+  void Tick() override;
+  void KeyPressed(std::uint16_t key, bool repeat) override;
   void KeyReleased() override { FormKeyUp(); }
-  void FocusLost() override { AppDeactivate(); }
+  void FocusLost() override;
+  void PadPressed(PadInput input) override;
+  void PadReleased() override { FormKeyUp(); }
+  void PadLost() override;
+  DisplaySettings DisplayChoice() const override { return Display; }
+  void FullscreenToggled(bool fullscreen) override { FullscreenChosen = fullscreen; }
   bool Close() override { return FormClose(); }
 
   TScreenMode FMode = TScreenMode::smTitle;
@@ -103,6 +123,20 @@ class TFrm_Main final : public GameWindow {
   std::uint8_t HeldKeys = held::kNone;
   std::uint8_t RepeatWait = 0;
 
+  // The pause: a running game stopped by the player, by a focus loss (unless
+  // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
+  bool Paused = false;
+  bool PauseOnFocusLoss = true;
+  // Set by a pause: the keyboard's repeats of a key held down since are not
+  // presses; a key acts again once it is pressed anew.
+  bool IgnoreKeyRepeats = false;
+  // The keys as they were when the key configuration opened, for its Escape.
+  std::array<std::uint16_t, 5> KeysBeforeCapture{};
+  // The [Display] entries as read, and the full-screen choice the player made
+  // during this run, which the close writes; nothing is written without one.
+  DisplaySettings Display;
+  std::optional<bool> FullscreenChosen;
+
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
@@ -123,7 +157,15 @@ class TFrm_Main final : public GameWindow {
   // A strictly greater score of the mode played becomes its high score.
   void RecordHighScore();
   void AutoRepeat();
+  // The press of an action's key (a held bit, or held::kNone for a key of no
+  // action) from the keyboard or a pad, by the rules of the held key.
+  void ActionDown(std::uint8_t action);
   void CaptureKey(std::uint16_t key);
+  // Escape on the key configuration: back to the title, keys as before.
+  void CancelKeyCapture();
+  bool GameRunning() const { return IsPlayMode(FMode) && !PzlField.FGameOver; }
+  void ReadDisplaySettings(const IniText& ini, const std::string& path);
+  void DrawPause(Canvas& c);
   void HandOver();
 
   void DrawTitle(Canvas& c);
@@ -132,7 +174,6 @@ class TFrm_Main final : public GameWindow {
   void DrawStatusPanel(Canvas& c);
 
   ShellPlatform& platform_;
-  const Clock& clock_;
 };
 
 }  // namespace veldran

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "board_geometry.h"
 #include "formats.h"
 #include "main_form.h"
 #include "version.h"
@@ -80,6 +81,10 @@ constexpr TextRow kAboutScreen[] = {
     {90, 160, 10, "ご意見・ご感想は veldran-feedback@users.noreply.example まで"},
     {90, 250, 10, "回転ボタン(J)でタイトルに戻ります"},
 };
+
+// Over the board while a game is paused, inside the board's rectangle.
+constexpr TextRow kPauseText = {114, 190, 16, "ポーズ中"};
+constexpr TextRow kPauseHint = {127, 220, 10, "Escで再開"};
 
 // Drawn once when a game starts; nothing in the game covers it.
 constexpr TextRow kPlayHeading = {10, 10, 15, kName};
@@ -173,7 +178,6 @@ void TFrm_Main::DrawAbout(Canvas& c) {
 }
 
 void TFrm_Main::DrawStatusPanel(Canvas& c) {
-  constexpr int kPanelLeft = 213;
   ClearScreen(c, kPanelLeft);
   const bool tenMinutes = FMode == TScreenMode::smTenMinutes;
   c.FontSize = 10;
@@ -183,7 +187,7 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
   }
   if (tenMinutes) {
     c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore2));
-    c.TextOut(232, 150, "TIME : " + RemainingTimeText(PzlField.FEndTime - clock_.Now()));
+    c.TextOut(232, 150, "TIME : " + RemainingTimeText(PzlField.FEndTime - GameClock.Now()));
   } else {
     c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore));
   }
@@ -195,6 +199,16 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
       Draw(c, {140, 190, 20, "HIGH SCORE!!"});
     }
   }
+}
+
+// The board and its limit line are covered whole: a pause gives no time to
+// plan. The panel stays as it was, its score and time standing.
+void TFrm_Main::DrawPause(Canvas& c) {
+  c.BrushColor = kBlack;
+  c.FillRect(kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows);
+  c.FontColor = kWhite;
+  Draw(c, kPauseText);
+  Draw(c, kPauseHint);
 }
 
 // The window keeps what it was shown, so it takes over only what was drawn

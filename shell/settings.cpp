@@ -1,6 +1,8 @@
 // High scores and keys: read from the settings file at window creation and
 // written back when the window closes.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "file_error.h"
 #include "ini_profile.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr const char* kGameSection = "Game";
 constexpr const char* kKeySection = "KeyN";
+constexpr const char* kDisplaySection = "Display";
 constexpr std::int32_t kDefaultHighScore = 100;
 constexpr std::int32_t kDefaultHighScore2 = 50;
 
@@ -79,6 +82,51 @@ void TFrm_Main::ReadSettings() {
     }
     this->*entry.key = static_cast<std::uint16_t>(number);
   }
+  ReadDisplaySettings(ini, path);
+}
+
+namespace {
+
+// 0 or 1, as the profile's integer read takes them; nullopt for anything else.
+std::optional<bool> ParseSwitch(std::string_view value) {
+  const auto number = ParseProfileInteger(value);
+  if (number == 0 || number == 1) {
+    return *number == 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The entries that go beyond the high scores and keys. They are the player's
+// own: a value the game cannot read is named on standard error and left as it
+// is, and only a full-screen switch made in the game is ever written back.
+void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path) {
+  const auto ignored = [&](const char* section, const char* key, const std::string& value,
+                           const char* expected) {
+    platform_.Remark(path + ": the entry " + key + " in [" + section + "] reads \"" +
+                     QuotableValue(value) + "\", which is not " + expected +
+                     "; the game ignores it.");
+  };
+  if (const auto value = ini.Read(kDisplaySection, "Scale")) {
+    Display.scale = ParseScale(*value);
+    if (!Display.scale) {
+      ignored(kDisplaySection, "Scale", *value, "1, 2, 3, 4 or auto");
+    }
+  }
+  if (const auto value = ini.Read(kDisplaySection, "Fullscreen")) {
+    Display.fullscreen = ParseSwitch(*value);
+    if (!Display.fullscreen) {
+      ignored(kDisplaySection, "Fullscreen", *value, "0 or 1");
+    }
+  }
+  if (const auto value = ini.Read(kGameSection, "PauseOnFocusLoss")) {
+    const auto on = ParseSwitch(*value);
+    PauseOnFocusLoss = on.value_or(true);
+    if (!on) {
+      ignored(kGameSection, "PauseOnFocusLoss", *value, "0 or 1");
+    }
+  }
 }
 
 bool TFrm_Main::FormClose() {
@@ -101,6 +149,9 @@ bool TFrm_Main::FormClose() {
     }
     for (const KeyEntry& entry : kKeyEntries) {
       ini.Write(kKeySection, entry.name, std::to_string(this->*entry.key));
+    }
+    if (FullscreenChosen) {
+      ini.Write(kDisplaySection, "Fullscreen", *FullscreenChosen ? "1" : "0");
     }
     profile.text = ini.Text();
     platform_.WriteSettingsText(EncodeProfile(profile));

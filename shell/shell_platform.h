@@ -71,6 +71,9 @@ class ShellPlatform {
   // A box titled with the game's name and a single OK button; returns once
   // the player has dismissed it.
   virtual void ShowMessage(std::string_view text) = 0;
+  // A remark for whoever started the game from a terminal, on standard error
+  // only: nothing the player must stop for.
+  virtual void Remark(std::string_view text) = 0;
 
   // Opens the window, creates it and runs it until it closes; the exit status.
   virtual int RunWindow(GameWindow& window) = 0;

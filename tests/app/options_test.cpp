@@ -44,7 +44,7 @@ TEST(ParseCommandLineTest, Table) {
       {{"--bogus"}, CommandAction::Refuse, none, "unknown option \"--bogus\""},
       {{"-h"}, CommandAction::Refuse, none, "unknown option"},
       {{"--scalex"}, CommandAction::Refuse, none, "unknown option"},
-      {{"--help", "--fullscreen"}, CommandAction::Refuse, none, "\"--fullscreen\""},
+      {{"--help", "--full"}, CommandAction::Refuse, none, "\"--full\""},
       {{"game.ini"}, CommandAction::Refuse, none, "unexpected argument \"game.ini\""},
   };
   for (const auto& c : cases) {
@@ -60,11 +60,30 @@ TEST(ParseCommandLineTest, Table) {
   }
 }
 
+TEST(ParseCommandLineTest, FullscreenOrWindowedTheLastCounts) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::optional<bool> fullscreen;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--fullscreen"}, true},
+      {{"--windowed"}, false},
+      {{"--fullscreen", "--scale", "2", "--windowed"}, false},
+      {{"--windowed", "--fullscreen"}, true},
+      {{"--fullscreen", "--bogus"}, std::nullopt},  // refused: nothing is taken
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).fullscreen, c.fullscreen) << c.args.size();
+  }
+}
+
 TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :
-       {"Usage: veldran [--scale N|auto] [--help] [--version]", "--scale N", "--scale auto",
-        "--help", "--version", "[Display]", "/home/ann/.config/veldran/veldran.ini\n"}) {
+       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--help] [--version]",
+        "--scale N", "--scale auto", "--fullscreen", "--windowed", "--help", "--version",
+        "[Display]", "PauseOnFocusLoss=0", "D-pad up drops", "gamecontrollerdb.txt",
+        "/home/ann/.config/veldran/veldran.ini\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
   }
 }

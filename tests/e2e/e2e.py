@@ -288,7 +288,7 @@ def command_line(desktop):
     check(out.returncode == 0, "--help: status %d" % out.returncode)
     for part in [desktop.facts.usage, "--scale", desktop.settings_path()]:
         check(part in out.stdout, "--help lacks %r:\n%s" % (part, out.stdout))
-    for args, complaint in [(["--fullscreen"], "--fullscreen"), (["--scale", "5"], '"5"'),
+    for args, complaint in [(["--full"], "--full"), (["--scale", "5"], '"5"'),
                             (["--scale"], "needs a value"), (["--scale=two"], '"two"')]:
         out = run_quietly(desktop, args)
         check(out.returncode == 2, "%s: status %d, not 2" % (args, out.returncode))

@@ -52,7 +52,7 @@ struct Shown {
   }
   std::vector<Part> Changed(const SDL_Rect& rect) const {
     std::vector<SDL_Rect> changed;
-    AddChangedParts(picture, rect, scale, *surface, changed);
+    AddChangedParts(picture, rect, Placement{scale}, *surface, changed);
     std::vector<Part> parts;
     for (const SDL_Rect& r : changed) {
       parts.push_back({r.x, r.y, r.w, r.h});

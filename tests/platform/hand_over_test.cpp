@@ -55,16 +55,18 @@ Uint32 Kept(const SDL_Surface& surface, Rgb colour) {
 
 // Every surface pixel inside the scaled part shows its picture pixel; every
 // other pixel is untouched.
-void ExpectBlocks(const Bitmap& picture, const SDL_Rect& part, int scale,
+void ExpectBlocks(const Bitmap& picture, const SDL_Rect& part, const Placement& at,
                   const SDL_Surface& surface, const char* what) {
+  const int scale = at.scale;
   int wrong = 0;
   for (int y = 0; y < surface.h && wrong < 5; ++y) {
     for (int x = 0; x < surface.w && wrong < 5; ++x) {
-      const int px = x / scale;
-      const int py = y / scale;
+      const int px = x >= at.x ? (x - at.x) / scale : -1;
+      const int py = y >= at.y ? (y - at.y) / scale : -1;
       const bool inside = px >= part.x && px < part.x + part.w && py >= part.y &&
                           py < part.y + part.h && px < picture.Width() && py < picture.Height() &&
-                          (px + 1) * scale <= surface.w && (py + 1) * scale <= surface.h;
+                          at.x + (px + 1) * scale <= surface.w &&
+                          at.y + (py + 1) * scale <= surface.h;
       const Uint32 expected =
           inside ? Kept(surface, picture.Pixel(px, py)) : Kept(surface, kUntouched);
       if (ReadRgb(surface, x, y) != expected) {
@@ -86,10 +88,10 @@ TEST(CopyToSurfaceTest, EachPixelBecomesAScaleByScaleBlockInEveryFormat) {
       const auto surface = MakeSurface(19 * scale, 13 * scale, format);
       ASSERT_TRUE(surface) << SDL_GetError();
       const SDL_Rect whole{0, 0, 19, 13};
-      CopyToSurface(picture, whole, scale, *surface);
+      CopyToSurface(picture, whole, Placement{scale}, *surface);
       const std::string what =
           std::string(SDL_GetPixelFormatName(format)) + " at scale " + std::to_string(scale);
-      ExpectBlocks(picture, whole, scale, *surface, what.c_str());
+      ExpectBlocks(picture, whole, Placement{scale}, *surface, what.c_str());
     }
   }
 }
@@ -112,8 +114,32 @@ TEST(CopyToSurfaceTest, OnlyTheGivenPartAndOnlyWhatFits) {
   for (const auto& c : cases) {
     const auto surface = MakeSurface(c.surfaceWidth, c.surfaceHeight, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_TRUE(surface) << SDL_GetError();
-    CopyToSurface(picture, c.part, c.scale, *surface);
-    ExpectBlocks(picture, c.part, c.scale, *surface, c.what);
+    CopyToSurface(picture, c.part, Placement{c.scale}, *surface);
+    ExpectBlocks(picture, c.part, Placement{c.scale}, *surface, c.what);
+  }
+}
+
+// A full screen shows the picture centred, black around it: the blocks start
+// at the placement's corner and nothing around them is touched.
+TEST(CopyToSurfaceTest, APlacedPictureLeavesEverythingAroundItAlone) {
+  const Bitmap picture = Pattern(19, 13);
+  const struct {
+    const char* what;
+    SDL_Rect part;
+    Placement at;
+    int surfaceWidth;
+    int surfaceHeight;
+  } cases[] = {
+      {"centred at scale 2", {0, 0, 19, 13}, {2, 11, 7}, 60, 40},
+      {"centred at scale 3, a part", {4, 3, 6, 5}, {3, 1, 2}, 60, 43},
+      {"in one format's odd corner", {0, 0, 19, 13}, {1, 40, 26}, 60, 40},
+      {"past the right and bottom edges", {0, 0, 19, 13}, {2, 30, 20}, 60, 40},
+  };
+  for (const auto& c : cases) {
+    const auto surface = MakeSurface(c.surfaceWidth, c.surfaceHeight, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(surface) << SDL_GetError();
+    CopyToSurface(picture, c.part, c.at, *surface);
+    ExpectBlocks(picture, c.part, c.at, *surface, c.what);
   }
 }
 

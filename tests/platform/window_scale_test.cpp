@@ -9,29 +9,6 @@
 namespace veldran {
 namespace {
 
-TEST(ParseScaleTest, TakesOneToFourAndAutoOnly) {
-  const struct {
-    std::string text;
-    std::optional<ScaleRequest> expected;
-  } cases[] = {
-      {"1", ScaleRequest::Fixed(1)},
-      {"4", ScaleRequest::Fixed(4)},
-      {"auto", ScaleRequest::Auto()},
-      {"AUTO", ScaleRequest::Auto()},
-      {"0", std::nullopt},
-      {"5", std::nullopt},
-      {"-1", std::nullopt},
-      {"02", std::nullopt},
-      {"2x", std::nullopt},
-      {"1.5", std::nullopt},
-      {"", std::nullopt},
-      {"automatic", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ParseScale(c.text), c.expected) << '"' << c.text << '"';
-  }
-}
-
 // Each row is a display as SDL reports its usable area: X11 in the panel's
 // pixels, a scaling compositor in its logical pixels.
 TEST(AutoScaleTest, HalfTheUsableHeightInTheWindowsOwnUnit) {
@@ -63,7 +40,6 @@ TEST(AutoScaleTest, HalfTheUsableHeightInTheWindowsOwnUnit) {
 
 TEST(ChooseScaleTest, CommandLineThenSettingsThenAuto) {
   const UsableArea fourK{3840, 2127};
-  const UsableArea fullHd{1920, 1053};
   const auto fixed = [](int n) { return std::optional(ScaleRequest::Fixed(n)); };
   const auto automatic = std::optional(ScaleRequest::Auto());
   const struct {
@@ -78,10 +54,52 @@ TEST(ChooseScaleTest, CommandLineThenSettingsThenAuto) {
       {"settings auto", std::nullopt, automatic, fourK, 2},
       {"command line over settings", fixed(1), fixed(3), fourK, 1},
       {"command line auto over settings", automatic, fixed(4), fourK, 2},
-      {"a fixed scale is the player's, even if large", fixed(4), std::nullopt, fullHd, 4},
+      {"a fixed scale is the player's, even if large", fixed(4), std::nullopt, fourK, 4},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ChooseScale(c.commandLine, c.settings, c.area), c.expected) << c.what;
+    const ScaleChoice choice = ChooseScale(c.commandLine, c.settings, c.area);
+    EXPECT_EQ(choice.factor, c.expected) << c.what;
+    EXPECT_EQ(choice.tooLarge, 0) << c.what;
+  }
+}
+
+// A fixed scale kept from a larger monitor, or asked for on a small screen,
+// would put the board off the screen: the largest that fits is taken, and the
+// choice says what was asked.
+TEST(ChooseScaleTest, AFixedScaleThatDoesNotFitIsCutToTheLargestThatDoes) {
+  const auto fixed = [](int n) { return std::optional(ScaleRequest::Fixed(n)); };
+  const struct {
+    const char* what;
+    std::optional<ScaleRequest> commandLine;
+    std::optional<ScaleRequest> settings;
+    UsableArea area;
+    ScaleChoice expected;
+  } cases[] = {
+      {"3 from the settings on 1280 x 1024", std::nullopt, fixed(3), {1280, 1024}, {2, 3}},
+      {"4 on full HD under a panel", fixed(4), std::nullopt, {1920, 1053}, {2, 4}},
+      {"2 on a screen one line too short", fixed(2), std::nullopt, {1280, 959}, {1, 2}},
+      {"2 on a screen just large enough", fixed(2), std::nullopt, {1280, 960}, {2, 0}},
+      {"3 on a screen too narrow for 2", fixed(3), std::nullopt, {1000, 2000}, {1, 3}},
+      {"below 1 there is nothing to take: 1", fixed(2), std::nullopt, {600, 400}, {1, 2}},
+      {"an unknown area cuts nothing", fixed(4), std::nullopt, {0, 0}, {4, 0}},
+  };
+  for (const auto& c : cases) {
+    const ScaleChoice choice = ChooseScale(c.commandLine, c.settings, c.area);
+    EXPECT_EQ(choice.factor, c.expected.factor) << c.what;
+    EXPECT_EQ(choice.tooLarge, c.expected.tooLarge) << c.what;
+  }
+}
+
+TEST(FittingScaleTest, TheLargestWholePictureWithNoCap) {
+  const struct {
+    UsableArea area;
+    int expected;
+  } cases[] = {
+      {{640, 480}, 1}, {{1920, 1080}, 2}, {{2560, 1440}, 3},
+      {{3840, 2160}, 4}, {{5120, 2880}, 6}, {{7680, 4320}, 9}, {{320, 200}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FittingScale(c.area), c.expected) << c.area.width << " x " << c.area.height;
   }
 }
 

@@ -34,6 +34,7 @@ class FakePlatform : public ShellPlatform {
   TextRasterizer& Font() override { return *font; }
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void Remark(std::string_view text) override { remarks.emplace_back(text); }
   // Creates the window and returns at once.
   int RunWindow(GameWindow& window) override;
 
@@ -58,6 +59,7 @@ class FakePlatform : public ShellPlatform {
   int handOvers = 0;
   Bitmap shown;
   std::vector<std::string> messages;
+  std::vector<std::string> remarks;
 };
 
 }  // namespace veldran::test

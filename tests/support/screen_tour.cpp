@@ -84,6 +84,11 @@ void ScreenTour::TenMinuteGame() {
   field.FBlockActive = true;
   form_.RefleshImage();
   Shoot("game-ten-minutes");
+  constexpr std::uint16_t kEscape = 27;
+  form_.KeyPressed(kEscape, false);
+  Expect(form_.Paused, "Escape did not pause the game");
+  Shoot("game-paused");
+  form_.KeyPressed(kEscape, false);
 
   field.FBlockActive = false;
   clock_.AddSeconds(600);

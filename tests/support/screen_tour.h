@@ -18,11 +18,12 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 8> kTourScreens = {
+inline constexpr std::array<std::string_view, 9> kTourScreens = {
     "title-page0",          "key-config",
     "key-config-duplicate", "about",
     "title-page1-endless",  "title-page1-ten-minutes",
-    "game-ten-minutes",     "game-over-high-score",
+    "game-ten-minutes",     "game-paused",
+    "game-over-high-score",
 };
 
 class ScreenTour {

@@ -1,0 +1,237 @@
+// Game controllers through SDL's game-controller API, mapped onto the game's
+// pad inputs, woken by a thread of ours rather than polled.
+#include "pads.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "file_store.h"
+#include "pad_waker.h"
+#include "shell_platform.h"  // kAppTitle
+
+namespace veldran {
+namespace {
+
+// The community's mapping file is a few hundred kilobytes; more is not one.
+constexpr std::size_t kMappingsFileLimit = 4 * 1024 * 1024;
+
+std::optional<PadInput> InputOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadInput::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadInput::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadInput::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadInput::Drop;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadInput::Rotate;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadInput::Start;
+    default:
+      return std::nullopt;
+  }
+}
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), text.c_str());
+}
+
+}  // namespace
+
+Pads::Pads() = default;
+
+Pads::~Pads() {
+  waker_.reset();  // before SDL's controllers go
+  pads_.clear();
+}
+
+bool Pads::Open(const std::string& mappingsFile, bool wake) {
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // see PadWaker
+  try {
+    subsystem_.emplace(SDL_INIT_GAMECONTROLLER);
+  } catch (const std::exception& e) {
+    Say(std::string(e.what()) + "; the game plays without game controllers");
+    return false;
+  }
+  try {
+    if (const auto text = ReadRegularFile(mappingsFile, kMappingsFileLimit)) {
+      if (SDL_GameControllerAddMappingsFromRW(
+              SDL_RWFromConstMem(text->data(), static_cast<int>(text->size())), 1) < 0) {
+        Say(mappingsFile + ": " + SDL_GetError() + "; the game uses SDL's own mappings");
+      }
+    }
+  } catch (const FileError& e) {
+    Say(std::string(e.what()) + "; the game uses SDL's own mappings");
+  }
+  if (wake) {
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ != static_cast<Uint32>(-1)) {
+      waker_ = std::make_unique<PadWaker>(wakeEvent_);
+    }
+  }
+  return true;
+}
+
+void Pads::Update() {
+  if (!subsystem_) {
+    return;
+  }
+  if (waker_) {
+    waker_->Woken();
+  }
+  SDL_GameControllerUpdate();
+}
+
+bool Pads::Handle(const SDL_Event& event, GameWindow& window) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Added(event.cdevice.which);  // a device index here
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      Removed(event.cdevice.which, window);  // an instance id here
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Pad* pad = Find(event.cbutton.which);
+      if (pad == nullptr) {
+        return true;
+      }
+      const auto input = InputOf(event.cbutton.button);
+      if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        lastUsed_ = pad->id;
+        if (input) {
+          Press(*pad, *input, window);
+        }
+      } else if (input) {
+        Release(*pad, *input, window);
+      } else {
+        window.PadReleased();  // any button let go ends a held one's repeat, as any key does
+      }
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* pad = Find(event.caxis.which);
+          pad != nullptr && (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                             event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+        Stick(*pad, event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, event.caxis.value,
+              window);
+      }
+      return true;
+    default:
+      return wakeEvent_ != 0 && event.type == wakeEvent_;
+  }
+}
+
+Pads::Pad* Pads::Find(SDL_JoystickID id) {
+  for (Pad& pad : pads_) {
+    if (pad.id == id) {
+      return &pad;
+    }
+  }
+  return nullptr;
+}
+
+void Pads::Added(int deviceIndex) {
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (id < 0 || Find(id) != nullptr) {
+    return;
+  }
+  Pad pad;
+  pad.id = id;
+  pad.controller.reset(SDL_GameControllerOpen(deviceIndex));
+  if (!pad.controller) {
+    Say(std::string("a game controller cannot be opened: ") + SDL_GetError());
+    return;
+  }
+  pads_.push_back(std::move(pad));
+  WatchDevices();
+}
+
+// A pad unplugged in the middle of a held button never lets it go: that
+// counts as letting go. Losing the pad in use pauses a running game.
+void Pads::Removed(SDL_JoystickID id, GameWindow& window) {
+  Pad* pad = Find(id);
+  if (pad == nullptr) {
+    return;
+  }
+  for (const bool held : pad->held) {
+    if (held) {
+      window.PadReleased();
+      break;
+    }
+  }
+  std::erase_if(pads_, [id](const Pad& p) { return p.id == id; });
+  WatchDevices();
+  if (id == lastUsed_) {
+    lastUsed_ = -1;
+    window.PadLost();
+  }
+}
+
+void Pads::Press(Pad& pad, PadInput input, GameWindow& window) {
+  bool& held = pad.held[static_cast<std::size_t>(input)];
+  if (!held) {
+    held = true;
+    lastUsed_ = pad.id;
+    window.PadPressed(input);
+  }
+}
+
+void Pads::Release(Pad& pad, PadInput input, GameWindow& window) {
+  bool& held = pad.held[static_cast<std::size_t>(input)];
+  if (held) {
+    held = false;
+    window.PadReleased();
+  }
+}
+
+// The stick is a second D-pad: left, right and down, never up.
+void Pads::Stick(Pad& pad, int axis, int value, GameWindow& window) {
+  int& way = pad.stick[static_cast<std::size_t>(axis)];
+  int now = way;
+  if (value > kPushed) {
+    now = 1;
+  } else if (value < -kPushed) {
+    now = -1;
+  } else if (value > -kLetGo && value < kLetGo) {
+    now = 0;
+  }
+  if (now == way) {
+    return;
+  }
+  const auto inputOf = [axis](int w) -> std::optional<PadInput> {
+    if (axis == 0 && w != 0) {
+      return w < 0 ? PadInput::Left : PadInput::Right;
+    }
+    if (axis == 1 && w > 0) {
+      return PadInput::Down;
+    }
+    return std::nullopt;
+  };
+  if (const auto before = inputOf(way)) {
+    Release(pad, *before, window);
+  }
+  way = now;
+  if (const auto after = inputOf(now)) {
+    Press(pad, *after, window);
+  }
+}
+
+void Pads::WatchDevices() {
+  if (!waker_) {
+    return;
+  }
+  std::vector<std::string> devices;
+  for (const Pad& pad : pads_) {
+    if (const char* path = SDL_JoystickPath(SDL_GameControllerGetJoystick(pad.controller.get()))) {
+      devices.emplace_back(path);
+    }
+  }
+  waker_->Watch(std::move(devices));
+}
+
+}  // namespace veldran

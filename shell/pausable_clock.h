@@ -1,0 +1,37 @@
+// The game's own clock: the steady clock with the time spent paused left out.
+#pragma once
+
+#include "engine_ports.h"
+
+namespace veldran {
+
+// The ten-minute deadline and the time shown are both read from this clock,
+// so a pause moves the deadline on by its length and the time shown stands
+// still, without the rules knowing that pauses exist.
+class PausableClock final : public Clock {
+ public:
+  explicit PausableClock(const Clock& source) : source_(source) {}
+
+  double Now() const override { return (paused_ ? pausedAt_ : source_.Now()) - pausedFor_; }
+  bool Paused() const { return paused_; }
+  void Pause() {
+    if (!paused_) {
+      paused_ = true;
+      pausedAt_ = source_.Now();
+    }
+  }
+  void Resume() {
+    if (paused_) {
+      paused_ = false;
+      pausedFor_ += source_.Now() - pausedAt_;
+    }
+  }
+
+ private:
+  const Clock& source_;
+  bool paused_ = false;
+  double pausedAt_ = 0.0;   // the source's time when the pause began
+  double pausedFor_ = 0.0;  // days spent paused before that
+};
+
+}  // namespace veldran

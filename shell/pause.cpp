@@ -1,0 +1,121 @@
+// Pausing a running game, the keys and pad buttons that reach the window
+// through the seam, and what a lost focus or a lost pad does.
+#include "main_form.h"
+
+namespace veldran {
+namespace {
+
+constexpr std::uint16_t kVkPause = 19;
+constexpr std::uint16_t kVkEscape = 27;
+constexpr std::uint16_t kVkF11 = 122;  // the full-screen key, the platform's own
+
+bool IsPauseKey(std::uint16_t key) {
+  return key == kVkEscape || key == kVkPause;
+}
+
+std::uint8_t ActionOf(PadInput input) {
+  switch (input) {
+    case PadInput::Left:
+      return held::kLeft;
+    case PadInput::Right:
+      return held::kRight;
+    case PadInput::Down:
+      return held::kDown;
+    case PadInput::Drop:
+      return held::kDown2;
+    case PadInput::Rotate:
+      return held::kRotate;
+    case PadInput::Start:
+      break;
+  }
+  return held::kNone;
+}
+
+}  // namespace
+
+void TFrm_Main::PauseGame() {
+  Paused = true;
+  IgnoreKeyRepeats = true;
+  HeldKeys = held::kNone;
+  GameClock.Pause();
+  DrawPause(BackBuffer->canvas);
+  HandOver();
+}
+
+void TFrm_Main::ResumeGame() {
+  Paused = false;
+  GameClock.Resume();
+  RefleshImage();
+}
+
+// A tick that comes while paused finds nothing to do: the platform stops
+// ticking then, but the rule is the window's.
+void TFrm_Main::Tick() {
+  if (!Paused) {
+    Tmr_TimerTimer();
+  }
+}
+
+// Escape and Pause mean pause only where pausing means something: in a
+// running game and on its pause. Everywhere else they reach the key handler
+// as any other key, as they always did, except on the key configuration,
+// where Escape leaves and neither of them (nor the full-screen key) can be
+// given to an action.
+void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
+  if (repeat && IgnoreKeyRepeats) {
+    return;
+  }
+  if (!repeat) {
+    IgnoreKeyRepeats = false;
+  }
+  if (IsPauseKey(key) && (Paused || GameRunning())) {
+    if (!repeat) {
+      Paused ? ResumeGame() : PauseGame();
+    }
+    return;
+  }
+  if (Paused) {
+    return;
+  }
+  if (FMode == TScreenMode::smKeyConfig && (IsPauseKey(key) || key == kVkF11)) {
+    if (key == kVkEscape && !repeat) {
+      CancelKeyCapture();
+    }
+    return;
+  }
+  FormKeyDown(key);
+}
+
+void TFrm_Main::FocusLost() {
+  AppDeactivate();
+  if (PauseOnFocusLoss && GameRunning() && !Paused) {
+    PauseGame();
+  }
+}
+
+// The pad plays by the rules of the keys: its buttons are the five actions'
+// keys, held and repeated as they are. On the key configuration, which takes
+// keyboard keys, any button leaves as Escape does.
+void TFrm_Main::PadPressed(PadInput input) {
+  if (FMode == TScreenMode::smKeyConfig) {
+    CancelKeyCapture();
+    return;
+  }
+  if (input == PadInput::Start) {
+    if (Paused || GameRunning()) {
+      Paused ? ResumeGame() : PauseGame();
+    }
+    return;
+  }
+  if (!Paused) {
+    ActionDown(ActionOf(input));
+  }
+}
+
+void TFrm_Main::PadLost() {
+  if (GameRunning() && !Paused) {
+    PauseGame();
+  }
+}
+
+}  // namespace veldran
