@@ -105,8 +105,8 @@ void PadWaker::Run() {
     }
     int timeout = -1;
     if (!settles.empty()) {
-      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(settles.front() -
-                                                                              Clock::now());
+      const auto wait =
+          std::chrono::duration_cast<std::chrono::milliseconds>(settles.front() - Clock::now());
       timeout = static_cast<int>(std::max<std::int64_t>(wait.count(), 0));
     }
     const int ready = ::poll(watched.data(), watched.size(), timeout);

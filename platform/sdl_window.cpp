@@ -36,8 +36,7 @@ bool SdlWindow::Shown() const {
 }
 
 bool SdlWindow::SetFullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
-      0) {
+  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     std::fprintf(stderr, "%s: the window cannot %s: %s\n", kAppTitle.data(),
                  fullscreen ? "fill the screen" : "leave the full screen", SDL_GetError());
     return false;
@@ -113,15 +112,14 @@ Placement SdlWindow::PlacementIn(int surfaceWidth, int surfaceHeight, int pictur
 }
 
 Placement SdlWindow::PlacementFor(const Bitmap& picture, const SDL_Surface& surface) const {
-  return PlacementIn(surface.w, surface.h, picture.Width(), picture.Height(), scale_,
-                     Fullscreen());
+  return PlacementIn(surface.w, surface.h, picture.Width(), picture.Height(), scale_, Fullscreen());
 }
 
 void SdlWindow::TakeOver(const Bitmap& picture, SDL_Surface& surface) {
   SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
   const sdl::SurfaceLock lock(surface);
-  CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()},
-                PlacementFor(picture, surface), surface);
+  CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()}, PlacementFor(picture, surface),
+                surface);
 }
 
 }  // namespace veldran

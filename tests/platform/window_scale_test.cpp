@@ -95,8 +95,8 @@ TEST(FittingScaleTest, TheLargestWholePictureWithNoCap) {
     UsableArea area;
     int expected;
   } cases[] = {
-      {{640, 480}, 1}, {{1920, 1080}, 2}, {{2560, 1440}, 3},
-      {{3840, 2160}, 4}, {{5120, 2880}, 6}, {{7680, 4320}, 9}, {{320, 200}, 1},
+      {{640, 480}, 1},   {{1920, 1080}, 2}, {{2560, 1440}, 3}, {{3840, 2160}, 4},
+      {{5120, 2880}, 6}, {{7680, 4320}, 9}, {{320, 200}, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FittingScale(c.area), c.expected) << c.area.width << " x " << c.area.height;

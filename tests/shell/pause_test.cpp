@@ -286,17 +286,17 @@ TEST_F(PauseTest, DisplayEntriesAreReadAndOnlyAFullScreenSwitchIsWritten) {
 
   form.FullscreenToggled(false);
   form.FormClose();
-  EXPECT_EQ(platform.settings,
-            "[Display]\nScale=3\nFullscreen=0\n; mine\n[Game]\nHighScore=100\nHighScore2=50\n" +
-                keys);
+  EXPECT_EQ(
+      platform.settings,
+      "[Display]\nScale=3\nFullscreen=0\n; mine\n[Game]\nHighScore=100\nHighScore2=50\n" + keys);
 
   platform.settings.reset();
   TFrm_Main fresh(platform, clock, random);
   fresh.FormCreate();
   fresh.FullscreenToggled(true);
   fresh.FormClose();
-  EXPECT_EQ(platform.settings, "[Game]\nHighScore=100\nHighScore2=50\n" + keys +
-                                   "[Display]\nFullscreen=1\n");
+  EXPECT_EQ(platform.settings,
+            "[Game]\nHighScore=100\nHighScore2=50\n" + keys + "[Display]\nFullscreen=1\n");
 }
 
 TEST_F(PauseTest, DisplayEntriesTheGameCannotReadAreNamedAndIgnored) {
