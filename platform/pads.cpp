@@ -16,7 +16,7 @@ namespace {
 // The community's mapping file is a few hundred kilobytes; more is not one.
 constexpr std::size_t kMappingsFileLimit = 4 * 1024 * 1024;
 
-std::optional<PadInput> InputOf(Uint8 button) {
+PadInput InputOf(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
       return PadInput::Left;
@@ -32,7 +32,7 @@ std::optional<PadInput> InputOf(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_START:
       return PadInput::Start;
     default:
-      return std::nullopt;
+      return PadInput::Other;
   }
 }
 
@@ -100,16 +100,12 @@ bool Pads::Handle(const SDL_Event& event, GameWindow& window) {
       if (pad == nullptr) {
         return true;
       }
-      const auto input = InputOf(event.cbutton.button);
+      // Any button let go ends a held one's repeat, as any key does.
+      const PadInput input = InputOf(event.cbutton.button);
       if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-        lastUsed_ = pad->id;
-        if (input) {
-          Press(*pad, *input, window);
-        }
-      } else if (input) {
-        Release(*pad, *input, window);
+        Press(*pad, input, window);
       } else {
-        window.PadReleased();  // any button let go ends a held one's repeat, as any key does
+        Release(*pad, input, window);
       }
       return true;
     }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +57,7 @@ class Pads {
     SDL_JoystickID id = -1;
     sdl::GameControllerPtr controller;
     // The inputs this pad holds down now, by PadInput, the stick's included.
-    std::array<bool, 6> held{};
+    std::array<bool, static_cast<std::size_t>(PadInput::Other) + 1> held{};
     // Which way the left stick points on each axis: -1, 0 or +1.
     std::array<int, 2> stick{};
   };

@@ -23,6 +23,7 @@ enum class PadInput : std::uint8_t {
   Drop,
   Rotate,
   Start,
+  Other,  // any other button: nothing in play, but it leaves the key configuration
 };
 
 class GameWindow {

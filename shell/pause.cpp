@@ -26,6 +26,7 @@ std::uint8_t ActionOf(PadInput input) {
     case PadInput::Rotate:
       return held::kRotate;
     case PadInput::Start:
+    case PadInput::Other:
       break;
   }
   return held::kNone;
