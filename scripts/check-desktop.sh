@@ -3,11 +3,19 @@
 # `cmake --install` into a throw-away prefix, validates the desktop entry and
 # the AppStream metadata, checks every installed file (icons with their pixel
 # sizes and the committed icons against what tools/draw_icon draws now, the
-# manual page rendered without warnings) and packs the same tree with
-# `cpack -G DEB`, whose package must hold the same files under ./usr/.
-# Reports every failure it finds and exits non-zero if there was one.
+# manual page rendered without warnings) and packs the same build with
+# `cpack -G DEB`, whose package must hold the same files in Debian's places,
+# pass lintian without an error or a warning, and hold an executable with the
+# hardening of a Debian package (PIE, RELRO, BIND_NOW, stack protector,
+# fortified calls). Reports every failure it finds and exits non-zero if there
+# was one.
 #
 #   scripts/check-desktop.sh        (BUILD_DIR=build-desktop, JOBS=2)
+#
+# Lintian wants an address with the maintainer's name, and the project has none
+# to give yet: unless VELDRAN_MAINTAINER_EMAIL is set, the throw-away package
+# names a stand-in in the reserved .invalid domain, which no package anyone
+# installs ever carries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,11 +36,63 @@ pass() {
   echo "ok: $*"
 }
 
+# The executable's hardening, as a Debian package's: a position-independent
+# executable, relocations read-only (RELRO) and resolved at start (BIND_NOW),
+# the stack protector, and calls to the libc functions that check their
+# buffers (__*_chk, from _FORTIFY_SOURCE). Prints what it finds.
+check_hardening() {
+  local exe=$1 label=$2 header dynamic segments symbols fortified
+  header=$(readelf -hW "$exe")
+  dynamic=$(readelf -dW "$exe")
+  segments=$(readelf -lW "$exe")
+  symbols=$(nm -D "$exe")
+  fortified=$(grep -oE '\b__[a-z0-9_]+_chk\b' <<<"$symbols" | grep -vx __stack_chk_fail | sort -u |
+    tr '\n' ' ' || true)
+  echo "hardening of $label:"
+  if grep -qE 'Type: +DYN' <<<"$header" && grep -qE 'FLAGS_1.*\bPIE\b' <<<"$dynamic"; then
+    echo "  position-independent executable: yes"
+  else
+    fail "$label is not a position-independent executable"
+  fi
+  if grep -qw GNU_RELRO <<<"$segments"; then
+    echo "  read-only relocations (RELRO): yes"
+  else
+    fail "$label has no RELRO segment"
+  fi
+  if grep -qE '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b' <<<"$dynamic"; then
+    echo "  immediate binding (BIND_NOW): yes"
+  else
+    fail "$label is not linked with -z now"
+  fi
+  if grep -qE ' U __stack_chk_fail\b' <<<"$symbols"; then
+    echo "  stack protector: yes"
+  else
+    fail "$label calls no __stack_chk_fail: no stack protector"
+  fi
+  if [[ -n "$fortified" ]]; then
+    echo "  fortified calls: yes (${fortified% })"
+  else
+    fail "$label calls no fortified libc function (__*_chk): no _FORTIFY_SOURCE"
+  fi
+}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF \
-  >/dev/null
+MAINTAINER_EMAIL=${VELDRAN_MAINTAINER_EMAIL:-check-desktop@veldran.invalid}
+configure() {
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF \
+    -DVELDRAN_MAINTAINER_EMAIL="$MAINTAINER_EMAIL" "$@" >/dev/null
+}
+
+# The home page and the screenshots, where whoever publishes the game names
+# them: the metadata must stay valid with them in. Stand-ins in the reserved
+# .invalid domain; the build below is configured without them, as by default.
+configure -DVELDRAN_HOMEPAGE_URL=https://veldran.invalid/ \
+  -DVELDRAN_SCREENSHOT_BASE_URL=https://veldran.invalid/screenshots/
+cp "$BUILD_DIR/packaging/$APP_ID.metainfo.xml" "$work/linked.metainfo.xml"
+linked_homepage=$(sed -n 's/^set(CPACK_PACKAGE_HOMEPAGE_URL "\(.*\)")$/\1/p' "$BUILD_DIR/CPackConfig.cmake")
+configure -DVELDRAN_HOMEPAGE_URL= -DVELDRAN_SCREENSHOT_BASE_URL=
 cmake --build "$BUILD_DIR" -j"$JOBS"
 
 # A prefix that is not the configured one: nothing may depend on where the
@@ -80,6 +140,7 @@ if [[ -z "$tied" ]] && ! readelf -d "$prefix/bin/veldran" | grep -qE 'RPATH|RUNP
 else
   fail "installed files tied to a place: ${tied:-bin/veldran has an RPATH or RUNPATH}"
 fi
+check_hardening "$prefix/bin/veldran" "the installed bin/veldran"
 if cmp -s assets/block.bmp "$prefix/share/veldran/block.bmp"; then
   pass "share/veldran/block.bmp is the tile sheet"
 else
@@ -114,8 +175,29 @@ else
   fail "appstreamcli validate-tree --no-net on the installed tree"
 fi
 version=$(sed -n 's/^project(veldran VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-grep -q "<release version=\"$version\"" "$metainfo" ||
-  fail "$APP_ID.metainfo.xml has no release entry for version $version"
+release_date=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+if [[ "$release_date" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]]; then
+  pass "$APP_ID.metainfo.xml: release $version of $release_date"
+else
+  fail "$APP_ID.metainfo.xml has no dated release entry for version $version"
+fi
+grep -qxF '  <project_license>MIT</project_license>' "$metainfo" ||
+  fail "$APP_ID.metainfo.xml does not name MIT as the project's licence"
+# Without a home page or screenshots configured, none is named.
+if grep -qE '<url|<screenshot' "$metainfo"; then
+  fail "$APP_ID.metainfo.xml names a home page or screenshots, though none is configured"
+fi
+# With them, they are where they belong and the metadata stays valid.
+if appstreamcli validate --no-net "$work/linked.metainfo.xml" >/dev/null &&
+  grep -qF '<url type="homepage">https://veldran.invalid/</url>' "$work/linked.metainfo.xml" &&
+  [[ $(grep -cF '>https://veldran.invalid/screenshots/' "$work/linked.metainfo.xml") == 2 ]] &&
+  [[ "$linked_homepage" == https://veldran.invalid/ ]]; then
+  pass "a configured home page and screenshot folder reach the metadata and the package"
+else
+  fail "the metadata with a home page and screenshots is invalid or lacks them" \
+    "(package home page: '$linked_homepage'):"
+  cat "$work/linked.metainfo.xml" >&2
+fi
 
 # Every icon a sound PNG of its size, and the committed artwork the same
 # pixels as tools/draw_icon draws from the current source.
@@ -216,12 +298,20 @@ fi
 # The manual page: the sections a reader looks for, no formatter warnings,
 # and a NAME line that whatis and apropos can index.
 manpage="$prefix/share/man/man6/veldran.6"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT "EXIT STATUS"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT "EXIT STATUS" AUTHORS \
+  COPYRIGHT; do
   grep -qx "\.SH \"\?$section\"\?" "$manpage" || fail "veldran.6 has no $section section"
 done
 for option in --scale --help --version; do
   grep -qF -- "${option//-/\\-}" "$manpage" || fail "veldran.6 does not describe $option"
 done
+# The page's title line names this version and the release's date.
+if grep -qxF ".TH VELDRAN 6 $release_date \"VELDRAN $version\" \"Games Manual\"" "$manpage"; then
+  pass "veldran.6 is the page of version $version of $release_date"
+else
+  fail "veldran.6's .TH line does not name version $version and date $release_date:" \
+    "$(grep '^\.TH' "$manpage")"
+fi
 groff_warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$manpage" 2>&1)
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >/dev/null)
 if [[ -z "$groff_warnings$man_warnings" ]]; then
@@ -236,35 +326,101 @@ else
   fail "lexgrog finds no NAME line in veldran.6"
 fi
 
-# The Debian package from the same build: the same files under ./usr/.
+# The Debian package from the same build: the installed files in Debian's
+# places (the game in games/, the manual page compressed), and the copyright
+# and the changelog in share/doc/veldran/.
 (cd "$BUILD_DIR" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(find "$work/package" -maxdepth 1 -name 'veldran_*.deb' -print -quit)
 if [[ -z "$deb" ]]; then
   fail "cpack -G DEB made no veldran_*.deb"
 else
   pass "cpack -G DEB made $(basename "$deb")"
+  declare -A packed_as=([bin/veldran]=games/veldran
+    [share/man/man6/veldran.6]=share/man/man6/veldran.6.gz)
+  wanted_packed=(share/doc/veldran/copyright share/doc/veldran/changelog.gz)
+  for file in "${expected[@]}"; do
+    wanted_packed+=("${packed_as[$file]:-$file}")
+  done
   packed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-  wanted_packed=$(printf './usr/%s\n' "${expected[@]}" | sort)
+  wanted_packed=$(printf './usr/%s\n' "${wanted_packed[@]}" | sort)
   if [[ "$packed" == "$wanted_packed" ]]; then
-    pass "the package holds the same files under ./usr/"
+    pass "the package holds the installed files in Debian's places, and its copyright and changelog"
   else
-    fail "the package's files differ from the install (< expected, > packed):"
+    fail "the package's files differ from the expected ones (< expected, > packed):"
     diff <(echo "$wanted_packed") <(echo "$packed") >&2 || true
   fi
   dpkg-deb -x "$deb" "$work/unpacked"
+  unpacked="$work/unpacked/usr"
   for file in "${expected[@]}"; do
-    # The packed executable is stripped; every other file is copied as it is.
-    [[ "$file" == bin/veldran ]] && continue
-    cmp -s "$prefix/$file" "$work/unpacked/usr/$file" || fail "the package's $file differs"
+    case $file in
+      # The packed executable is stripped.
+      bin/veldran) ;;
+      # Compressed as Debian's tools do, to the same bytes every time.
+      share/man/man6/veldran.6)
+        gzip -9n -c "$prefix/$file" | cmp -s - "$unpacked/$file.gz" ||
+          fail "the package's $file.gz is not the installed page compressed with gzip -9n" ;;
+      *) cmp -s "$prefix/$file" "$unpacked/$file" || fail "the package's $file differs" ;;
+    esac
   done
+
+  copyright="$unpacked/share/doc/veldran/copyright"
+  if [[ "$(head -n 1 "$copyright")" == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] &&
+    grep -qxF "Copyright: 2026 The VELDRAN developers" "$copyright" &&
+    diff <(sed -n '/^Permission is hereby granted/,$p' LICENSE) \
+      <(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ //; s/^\.$//') >/dev/null; then
+    pass "share/doc/veldran/copyright: Debian's format, with the licence of LICENSE"
+  else
+    fail "share/doc/veldran/copyright is not in Debian's format or its licence is not LICENSE's:"
+    cat "$copyright" >&2
+  fi
+  gunzip -c "$unpacked/share/doc/veldran/changelog.gz" >"$work/changelog"
+  if [[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" == "$version" ]]; then
+    pass "share/doc/veldran/changelog.gz begins with version $version"
+  else
+    fail "share/doc/veldran/changelog.gz does not begin with version $version"
+  fi
+
   [[ "$(dpkg-deb -f "$deb" Package)" == veldran ]] || fail "the package is not named veldran"
   [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the package is not in section games"
   [[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] || fail "the package's version is not $version"
+  [[ "$(dpkg-deb -f "$deb" Maintainer)" == "The VELDRAN developers <$MAINTAINER_EMAIL>" ]] ||
+    fail "the package's maintainer is $(dpkg-deb -f "$deb" Maintainer)"
+  [[ -z "$(dpkg-deb -f "$deb" Homepage)" ]] ||
+    fail "the package names a home page, though none is configured"
   depends=$(dpkg-deb -f "$deb" Depends)
   for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-ipafont-gothic; do
     [[ ",$depends," == *[,\ ]"$package"[,\ ]* ]] || fail "the package does not depend on $package"
   done
   echo "Depends: $depends"
+
+  # Lintian as Debian's archive runs it, and more: errors and warnings fail,
+  # the informational and pedantic tags are only shown.
+  lintian_status=0
+  lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+  grep -v '^running with root privileges' "$work/lintian" || true
+  case $lintian_status in
+    0) pass "lintian: no error and no warning" ;;
+    2) fail "lintian reports errors or warnings on $(basename "$deb")" ;;
+    *) fail "lintian did not run (status $lintian_status)" ;;
+  esac
+
+  check_hardening "$unpacked/games/veldran" "the package's usr/games/veldran"
+  if readelf -SW "$unpacked/games/veldran" | grep -qF ' .comment '; then
+    fail "the packaged executable keeps its .comment section"
+  fi
+
+  # No made-up contact or place in anything the package installs, nor in its
+  # control fields.
+  placeholders=$({
+    dpkg-deb -I "$deb" | grep -oE '[^ <>]*\bexample\b[^ <>]*' | sed 's/^/control: /'
+    grep -raoE '[^ <>"]*\bexample\b[^ <>"]*' "$work/unpacked" | sed "s|^$work/unpacked/||"
+  } | sort -u)
+  if [[ -z "$placeholders" ]]; then
+    pass "no placeholder address in the package"
+  else
+    fail "placeholders in the package:"
+    printf '%s\n' "$placeholders" >&2
+  fi
 fi
 
 if ((failures > 0)); then

@@ -78,7 +78,8 @@ constexpr TextRow kAboutScreen[] = {
     {80, 100, 28, kName},
     {45, 35, 10, "ABOUT"},
     kAboutVersion,
-    {90, 160, 10, "ご意見・ご感想は veldran-feedback@users.noreply.example まで"},
+    // The team by its name: an address the project does not have is not made up.
+    {90, 160, 10, "ご意見・ご感想は The VELDRAN developers まで"},
     {90, 250, 10, "回転ボタン(J)でタイトルに戻ります"},
 };
 
