@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "clock_sources.h"
+#include "digit_dice.h"
 #include "main_form.h"
 #include "options.h"
 #include "process_start.h"
+#include "replay_commands.h"
+#include "replay_recorder.h"
 #include "sdl_platform.h"
 #include "startup.h"
 
@@ -28,6 +31,12 @@ int main(int argc, char** argv) {
     case veldran::CommandAction::Refuse:
       std::fprintf(stderr, "veldran: %s\n%s", line.error.c_str(), veldran::UsageText().c_str());
       return veldran::kExitBadCommandLine;
+    case veldran::CommandAction::VerifyReplay:
+      return veldran::VerifyReplayFile(line.replayFile);
+    case veldran::CommandAction::WatchReplay:
+      platform.SetScaleRequest(line.scale);
+      platform.SetFullscreenRequest(line.fullscreen);
+      return veldran::WatchReplayFile(platform, line.replayFile);
     case veldran::CommandAction::Play:
       break;
   }
@@ -39,7 +48,9 @@ int main(int argc, char** argv) {
   platform.SetScaleRequest(line.scale);
   platform.SetFullscreenRequest(line.fullscreen);
   veldran::SteadyDayClock clock;
-  veldran::SeededRandom random;
-  veldran::TFrm_Main window(platform, clock, random);
+  veldran::DigitDice dice(veldran::SeedFromClock());
+  veldran::ReplayRecorder recorder(dice);
+  veldran::TFrm_Main window(platform, clock, dice);
+  window.Recorder = &recorder;
   return veldran::RunStartup(platform, window);
 }

@@ -1,6 +1,7 @@
 // Reading the command line and the texts that explain it.
 #include "options.h"
 
+#include <optional>
 #include <utility>
 
 namespace veldran {
@@ -29,6 +30,41 @@ bool TakeScale(CommandLine& line, std::string_view value) {
   return true;
 }
 
+bool TakeReplay(CommandLine& line, CommandAction action, std::string_view option,
+                std::string_view value) {
+  if (value.empty()) {
+    return Refuse(line, std::string(option) + " needs a replay file");
+  }
+  if (line.action != CommandAction::Play && line.action != action) {
+    return Refuse(line, "--replay and --verify-replay cannot be used together");
+  }
+  line.action = action;
+  line.replayFile = std::string(value);
+  return true;
+}
+
+// An option that takes a value, as "--name value" or "--name=value".
+struct ValueOption {
+  std::string_view name;
+  const char* missing;  // the complaint when no value follows
+  bool (*take)(CommandLine&, std::string_view option, std::string_view value);
+};
+
+const ValueOption kValueOptions[] = {
+    {kScaleOption, "--scale needs a value: 1, 2, 3, 4 or auto",
+     [](CommandLine& line, std::string_view, std::string_view value) {
+       return TakeScale(line, value);
+     }},
+    {"--replay", "--replay needs a replay file",
+     [](CommandLine& line, std::string_view option, std::string_view value) {
+       return TakeReplay(line, CommandAction::WatchReplay, option, value);
+     }},
+    {"--verify-replay", "--verify-replay needs a replay file",
+     [](CommandLine& line, std::string_view option, std::string_view value) {
+       return TakeReplay(line, CommandAction::VerifyReplay, option, value);
+     }},
+};
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
@@ -37,7 +73,28 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   bool version = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view word = args[i];
-    if (word == "--help") {
+    const ValueOption* valued = nullptr;
+    std::optional<std::string_view> value;
+    for (const ValueOption& option : kValueOptions) {
+      if (word == option.name) {
+        valued = &option;
+        if (i + 1 < args.size()) {
+          value = args[++i];
+        }
+      } else if (word.starts_with(option.name) && word[option.name.size()] == '=') {
+        valued = &option;
+        value = word.substr(option.name.size() + 1);
+      }
+    }
+    if (valued != nullptr) {
+      if (!value) {
+        Refuse(line, valued->missing);
+        return line;
+      }
+      if (!valued->take(line, valued->name, *value)) {
+        return line;
+      }
+    } else if (word == "--help") {
       help = true;
     } else if (word == "--version") {
       version = true;
@@ -45,18 +102,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (word == "--windowed") {
       line.fullscreen = false;
-    } else if (word == kScaleOption) {
-      if (i + 1 == args.size()) {
-        Refuse(line, "--scale needs a value: 1, 2, 3, 4 or auto");
-        return line;
-      }
-      if (!TakeScale(line, args[++i])) {
-        return line;
-      }
-    } else if (word.starts_with(kScaleOption) && word[kScaleOption.size()] == '=') {
-      if (!TakeScale(line, word.substr(kScaleOption.size() + 1))) {
-        return line;
-      }
     } else if (word.starts_with("-")) {
       Refuse(line, "unknown option \"" + std::string(word) + "\"");
       return line;
@@ -74,7 +119,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string UsageText() {
-  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--help] [--version]\n";
+  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed]\n"
+         "               [--replay FILE | --verify-replay FILE] [--help] [--version]\n";
 }
 
 std::string HelpText(std::string_view settingsPath) {
@@ -88,6 +134,12 @@ std::string HelpText(std::string_view settingsPath) {
                      "  --fullscreen  fill the screen, the picture as large as it fits, for this\n"
                      "                run (F11 or Alt+Enter switches while playing)\n"
                      "  --windowed    a window, for this run\n"
+                     "  --replay FILE show a recorded game in the window, at its own pace\n"
+                     "                (Pause pauses it, Escape ends it); nothing is written\n"
+                     "  --verify-replay FILE\n"
+                     "                play a recorded game off screen and check its result:\n"
+                     "                prints the mode, score, blocks and ticks; exit status 0\n"
+                     "                when reproduced, 1 on a desync, 2 for an unusable file\n"
                      "  --help        print this help and exit\n"
                      "  --version     print the version and exit\n"
                      "\n"
@@ -105,6 +157,11 @@ std::string HelpText(std::string_view settingsPath) {
                      "digits, D-pad up drops them, A or B rotates them, Start pauses. SDL's\n"
                      "controller database and SDL_GAMECONTROLLERCONFIG apply, and a file\n"
                      "gamecontrollerdb.txt beside the settings file is read as well.\n"
+                     "\n"
+                     "Every game played to its end, or left by closing the window, is kept as\n"
+                     "a replay (*.vreplay): the best of each mode and the 100 most recent\n"
+                     "others, in replays/ beside a portable copy, else in\n"
+                     "$XDG_DATA_HOME/veldran/replays (~/.local/share/veldran/replays).\n"
                      "\n"
                      "Settings file (high scores and keys): ";
   text += settingsPath.empty() ? std::string_view("(none: neither XDG_CONFIG_HOME nor HOME is set)")

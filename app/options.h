@@ -1,5 +1,5 @@
 // The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
-// [--help] [--version].
+// [--replay FILE | --verify-replay FILE] [--help] [--version].
 #pragma once
 
 #include <optional>
@@ -18,7 +18,9 @@ enum class CommandAction {
   Play,
   ShowHelp,
   ShowVersion,
-  Refuse,  // a bad command line; `error` says what is wrong
+  WatchReplay,   // --replay: show a recorded game in the window
+  VerifyReplay,  // --verify-replay: play it off screen and check its result
+  Refuse,        // a bad command line; `error` says what is wrong
 };
 
 // "VELDRAN 0.14": the name and version as the title screen shows them.
@@ -28,12 +30,14 @@ struct CommandLine {
   CommandAction action = CommandAction::Play;
   std::optional<ScaleRequest> scale;  // nullopt: the settings file or auto decides
   std::optional<bool> fullscreen;     // nullopt: the settings file decides
+  std::string replayFile;             // for WatchReplay and VerifyReplay
   std::string error;
 };
 
 // `args` without the program's name. A bad word anywhere refuses the whole
-// line; otherwise --help wins over --version, and the last --scale, and the
-// last of --fullscreen and --windowed, count.
+// line, and so do --replay and --verify-replay together; otherwise --help
+// wins over --version, which wins over the replays, and the last --scale, the
+// last of --fullscreen and --windowed, and the last replay file count.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 std::string UsageText();

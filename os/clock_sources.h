@@ -1,9 +1,8 @@
-// The real clock and dice of the game, from the standard library.
+// The real clock of the game, and the seed its dice take from it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 
 #include "engine_ports.h"
 
@@ -19,20 +18,10 @@ class SteadyDayClock : public Clock {
   }
 };
 
-class SeededRandom : public RandomSource {
- public:
-  SeededRandom() : engine_(SeedFromClock()) {}
-  std::uint8_t DrawDigitIndex() override { return static_cast<std::uint8_t>(digit_(engine_)); }
-
-  // Every run deals different pieces.
-  static std::uint32_t SeedFromClock() {
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
-  }
-
- private:
-  std::mt19937 engine_;
-  std::uniform_int_distribution<int> digit_{0, 9};
-};
+// Every run deals different pieces: the dice are seeded once, from the clock.
+inline std::uint64_t SeedFromClock() {
+  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  return static_cast<std::uint64_t>(ticks);
+}
 
 }  // namespace veldran

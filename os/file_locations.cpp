@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kConfigFolderName = "veldran";
+constexpr const char* kReplayFolderName = "replays";
 
 std::string Join(const std::string& dir, const std::string& relative, const std::string& name) {
   return (fs::path(dir) / relative / name).lexically_normal().string();
@@ -31,11 +32,12 @@ FileLocations LocateFiles(const LocationFacts& facts,
                           const std::function<bool(const std::string&)>& isFile) {
   const std::string beside = Join(facts.programDir, "", facts.tileSheetName);
   if (isFile(beside)) {
-    return {FileLayout::Portable, beside, Join(facts.programDir, "", facts.settingsName)};
+    return {FileLayout::Portable, beside, Join(facts.programDir, "", facts.settingsName),
+            Join(facts.programDir, "", kReplayFolderName)};
   }
 
   FileLocations found{
-      FileLayout::Installed, Join(facts.programDir, facts.binToData, facts.tileSheetName), {}};
+      FileLayout::Installed, Join(facts.programDir, facts.binToData, facts.tileSheetName), {}, {}};
   if (!isFile(found.tileSheet) && IsAbsolute(facts.dataDir)) {
     const std::string configured = Join(facts.dataDir, "", facts.tileSheetName);
     if (isFile(configured)) {
@@ -49,6 +51,12 @@ FileLocations LocateFiles(const LocationFacts& facts,
   } else if (IsAbsolute(facts.home)) {
     found.settingsFile =
         Join(facts.home, ".config/" + std::string(kConfigFolderName), facts.settingsName);
+  }
+  if (IsAbsolute(facts.xdgDataHome)) {
+    found.replayFolder = Join(facts.xdgDataHome, kConfigFolderName, kReplayFolderName);
+  } else if (IsAbsolute(facts.home)) {
+    found.replayFolder =
+        Join(facts.home, ".local/share/" + std::string(kConfigFolderName), kReplayFolderName);
   }
   return found;
 }

@@ -23,6 +23,7 @@ struct LocationFacts {
   std::string home;           // the user's home folder, possibly empty
   std::string tileSheetName;  // the names the game gives its files
   std::string settingsName;
+  std::string xdgDataHome = {};  // $XDG_DATA_HOME as set, possibly empty
 };
 
 struct FileLocations {
@@ -30,6 +31,8 @@ struct FileLocations {
   std::string tileSheet;
   // Empty when the installed layout finds no absolute home or config folder.
   std::string settingsFile;
+  // Where the replays of finished games go; empty when there is no place.
+  std::string replayFolder;
 };
 
 // A tile sheet beside the executable makes the copy portable: everything stays
@@ -37,7 +40,9 @@ struct FileLocations {
 // relative to the executable (so a moved or relocated install keeps working),
 // then from the configured one; when neither has it, the relative one is named
 // and the game reports it missing. The installed settings follow the XDG base
-// directory rules: $XDG_CONFIG_HOME when absolute, else ~/.config.
+// directory rules: $XDG_CONFIG_HOME when absolute, else ~/.config; the
+// replays, data rather than settings, $XDG_DATA_HOME or ~/.local/share. A
+// portable copy keeps its replays in a folder beside the executable.
 FileLocations LocateFiles(const LocationFacts& facts,
                           const std::function<bool(const std::string&)>& isFile);
 

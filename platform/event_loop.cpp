@@ -98,6 +98,9 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
       window.Tick();
       ticks.TickDone(SDL_GetTicks64());
     }
+    if (window.WantsToQuit()) {
+      return CloseRequest::ByPlayer;
+    }
   }
 }
 

@@ -76,10 +76,15 @@ void SetDesktopManners() {
 // Decided once: the layout must not change under a running game.
 const FileLocations& SdlPlatform::Locations() {
   if (!locations_) {
-    const LocationFacts facts{ProgramDir(),     VELDRAN_BIN_TO_DATA,
-                              VELDRAN_DATA_DIR, Environment("XDG_CONFIG_HOME").value_or(""),
-                              HomeFolder(),     kTileSheetName,
-                              kSettingsName};
+    LocationFacts facts;
+    facts.programDir = ProgramDir();
+    facts.binToData = VELDRAN_BIN_TO_DATA;
+    facts.dataDir = VELDRAN_DATA_DIR;
+    facts.xdgConfigHome = Environment("XDG_CONFIG_HOME").value_or("");
+    facts.home = HomeFolder();
+    facts.tileSheetName = kTileSheetName;
+    facts.settingsName = kSettingsName;
+    facts.xdgDataHome = Environment("XDG_DATA_HOME").value_or("");
     // Anything by the name counts, quietly: a folder or a broken link named
     // block.bmp beside the executable still makes a portable copy, and the
     // start-up check then says what is wrong with it, once.

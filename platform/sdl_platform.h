@@ -43,6 +43,7 @@ class SdlPlatform final : public ShellPlatform {
   Bitmap LoadBitmap(const std::string& path) override;
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
+  void KeepReplay(const Replay& replay) override;
   void ClearUnfinishedSaves() override;
 
   TextRasterizer& Font() override;
@@ -70,6 +71,7 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<bool> fullscreenRequest_;
   std::optional<FileLocations> locations_;
   bool boxes_ = true;
+  bool replayFailureReported_ = false;
   std::optional<InstanceLock> guard_;
   std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
   std::optional<SdlWindow> window_;

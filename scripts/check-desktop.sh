@@ -337,12 +337,12 @@ else
   pass "cpack -G DEB made $(basename "$deb")"
   declare -A packed_as=([bin/veldran]=games/veldran
     [share/man/man6/veldran.6]=share/man/man6/veldran.6.gz)
-  wanted_packed=(share/doc/veldran/copyright share/doc/veldran/changelog.gz)
+  wanted_files=(share/doc/veldran/copyright share/doc/veldran/changelog.gz)
   for file in "${expected[@]}"; do
-    wanted_packed+=("${packed_as[$file]:-$file}")
+    wanted_files+=("${packed_as[$file]:-$file}")
   done
   packed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-  wanted_packed=$(printf './usr/%s\n' "${wanted_packed[@]}" | sort)
+  wanted_packed=$(printf './usr/%s\n' "${wanted_files[@]}" | sort)
   if [[ "$packed" == "$wanted_packed" ]]; then
     pass "the package holds the installed files in Debian's places, and its copyright and changelog"
   else

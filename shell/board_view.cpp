@@ -15,6 +15,9 @@ void TFrm_Main::DrawBlock(int Col, int Row, int Tile) {
 }
 
 void TFrm_Main::RefleshImage() {
+  if (!Drawing) {
+    return;
+  }
   if (!IsPlayMode(FMode)) {
     RefleshText();
     return;

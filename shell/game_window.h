@@ -68,6 +68,8 @@ class GameWindow {
   // The player switched the window to the full screen or back; the choice is
   // kept for the next start.
   virtual void FullscreenToggled(bool fullscreen) = 0;
+  // The window has shown all it had to show and asks to be closed.
+  virtual bool WantsToQuit() const = 0;
   // Writes the settings; always returns, so the window can always close.
   // False when they could not be saved (it has been reported then).
   virtual bool Close() = 0;

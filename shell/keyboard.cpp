@@ -37,6 +37,7 @@ void TFrm_Main::ActionDown(std::uint8_t action) {
   if (HeldKeys != held::kNone) {
     return;
   }
+  Record(action);
   RepeatWait = kRepeatDelay;
   HeldKeys = action;
   switch (action) {
@@ -63,10 +64,14 @@ void TFrm_Main::ActionDown(std::uint8_t action) {
 }
 
 void TFrm_Main::FormKeyUp() {
+  if (HeldKeys != held::kNone) {
+    Record(ReplayInput::Release);
+  }
   HeldKeys = held::kNone;
 }
 
 void TFrm_Main::AppDeactivate() {
+  Record(ReplayInput::FocusLost);
   HeldKeys = held::kNone;
 }
 

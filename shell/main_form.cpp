@@ -98,6 +98,9 @@ void TFrm_Main::Btn_RotateClick() {
 // The heading is drawn once here and nothing in the game covers it; the frame
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {
+  if (Recorder != nullptr) {
+    Recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+  }
   PzlField.FWait = kStartWait;
   if (SubFlag == 0) {
     PzlField.SetTimeLimit(0);
@@ -106,7 +109,9 @@ void TFrm_Main::StartGame() {
     PzlField.SetTimeLimit(kTenMinutesSeconds);
     FMode = TScreenMode::smTenMinutes;
   }
-  DrawPlayHeading(BackBuffer->canvas);
+  if (Drawing) {
+    DrawPlayHeading(BackBuffer->canvas);
+  }
   PzlField.FGameOver = false;
   SubState = 0;
   SubFlag = 0;

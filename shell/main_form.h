@@ -17,6 +17,7 @@
 #include "game_window.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
+#include "replay_recorder.h"
 #include "shell_platform.h"
 #include "shell_state.h"
 #include "tile_sheet.h"
@@ -89,7 +90,12 @@ class TFrm_Main final : public GameWindow {
   void PadLost() override;
   DisplaySettings DisplayChoice() const override { return Display; }
   void FullscreenToggled(bool fullscreen) override { FullscreenChosen = fullscreen; }
+  bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
+
+  // The press of an action's key (a held bit, or held::kNone for a key of no
+  // action) from the keyboard or a pad, by the rules of the held key.
+  void ActionDown(std::uint8_t action);
 
   TScreenMode FMode = TScreenMode::smTitle;
 
@@ -130,6 +136,13 @@ class TFrm_Main final : public GameWindow {
   // Set by a pause: the keyboard's repeats of a key held down since are not
   // presses; a key acts again once it is pressed anew.
   bool IgnoreKeyRepeats = false;
+  // Records every game played in this window when set.
+  ReplayRecorder* Recorder = nullptr;
+  // False when nothing is to be drawn: a replay checked off screen needs the
+  // window's rules, not its pictures.
+  bool Drawing = true;
+  // The play screen says that it shows a replay.
+  bool ReplayMark = false;
   // The keys as they were when the key configuration opened, for its Escape.
   std::array<std::uint16_t, 5> KeysBeforeCapture{};
   // The [Display] entries as read, and the full-screen choice the player made
@@ -157,10 +170,14 @@ class TFrm_Main final : public GameWindow {
   // A strictly greater score of the mode played becomes its high score.
   void RecordHighScore();
   void AutoRepeat();
-  // The press of an action's key (a held bit, or held::kNone for a key of no
-  // action) from the keyboard or a pad, by the rules of the held key.
-  void ActionDown(std::uint8_t action);
   void CaptureKey(std::uint16_t key);
+  // What the replay keeps: inputs while a game is recorded, the deadline the
+  // game saw pass, each tick, and the replay once the game ends or closes.
+  void Record(ReplayInput input);
+  void Record(std::uint8_t action);
+  void RecordDeadline();
+  void RecordTick();
+  void FinishRecording();
   // Escape on the key configuration: back to the title, keys as before.
   void CancelKeyCapture();
   bool GameRunning() const { return IsPlayMode(FMode) && !PzlField.FGameOver; }

@@ -35,15 +35,19 @@ std::uint8_t ActionOf(PadInput input) {
 }  // namespace
 
 void TFrm_Main::PauseGame() {
+  Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
   HeldKeys = held::kNone;
   GameClock.Pause();
-  DrawPause(BackBuffer->canvas);
-  HandOver();
+  if (Drawing) {
+    DrawPause(BackBuffer->canvas);
+    HandOver();
+  }
 }
 
 void TFrm_Main::ResumeGame() {
+  Record(ReplayInput::Resume);
   Paused = false;
   GameClock.Resume();
   RefleshImage();
@@ -52,8 +56,11 @@ void TFrm_Main::ResumeGame() {
 // A tick that comes while paused finds nothing to do: the platform stops
 // ticking then, but the rule is the window's.
 void TFrm_Main::Tick() {
+  const HeldTime now(GameClock);
+  RecordDeadline();
   if (!Paused) {
     Tmr_TimerTimer();
+    RecordTick();
   }
 }
 
@@ -63,6 +70,8 @@ void TFrm_Main::Tick() {
 // where Escape leaves and neither of them (nor the full-screen key) can be
 // given to an action.
 void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
+  const HeldTime now(GameClock);
+  RecordDeadline();
   if (repeat && IgnoreKeyRepeats) {
     return;
   }
@@ -98,6 +107,8 @@ void TFrm_Main::FocusLost() {
 // keys, held and repeated as they are. On the key configuration, which takes
 // keyboard keys, any button leaves as Escape does.
 void TFrm_Main::PadPressed(PadInput input) {
+  const HeldTime now(GameClock);
+  RecordDeadline();
   if (FMode == TScreenMode::smKeyConfig) {
     CancelKeyCapture();
     return;

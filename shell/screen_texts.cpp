@@ -120,6 +120,9 @@ void TFrm_Main::DrawPlayHeading(Canvas& c) {
 }
 
 void TFrm_Main::RefleshText() {
+  if (!Drawing) {
+    return;
+  }
   Canvas& c = BackBuffer->canvas;
   switch (FMode) {
     case TScreenMode::smTitle:
@@ -193,6 +196,9 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
     c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore));
   }
   c.TextOut(232, 200, "BLOCK:   " + UnsignedText(PzlField.FBlockCount));
+  if (ReplayMark) {
+    c.TextOut(232, 40, "REPLAY");
+  }
   if (PzlField.FGameOver) {
     Draw(c, {100, 130, 40, "GAME OVER"});
     const std::int32_t best = tenMinutes ? HighScore2 : HighScore;

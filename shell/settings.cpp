@@ -130,6 +130,7 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
 }
 
 bool TFrm_Main::FormClose() {
+  FinishRecording();  // a game left by closing the window is kept, unfinished
   // A finished game still on show has its score; a close during the pause
   // must not lose it.
   if (IsPlayMode(FMode) && PzlField.FGameOver) {

@@ -10,6 +10,7 @@
 #include "bitmap.h"
 #include "file_error.h"
 #include "game_window.h"
+#include "replay.h"
 #include "text_rasterizer.h"
 #include "version.h"
 
@@ -57,6 +58,10 @@ class ShellPlatform {
   // bytes included) or written; a failed write leaves the old file as it was.
   virtual std::optional<std::string> ReadSettingsText() = 0;
   virtual void WriteSettingsText(std::string_view text) = 0;
+  // Keeps the replay of a game played to its end or left by closing the
+  // window among the player's replays. Never throws: a replay that cannot be
+  // written is reported once, and neither the game nor the settings suffer.
+  virtual void KeepReplay(const Replay& replay) = 0;
   // Removes the temporary files that settings writes cut short by a crash or a
   // kill left beside the settings file. Asked only while this copy holds the
   // guard, so no other copy can be in the middle of a write.

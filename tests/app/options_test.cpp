@@ -77,12 +77,44 @@ TEST(ParseCommandLineTest, FullscreenOrWindowedTheLastCounts) {
   }
 }
 
+TEST(ParseCommandLineTest, ReplaysTakeAFileAndGoAlone) {
+  const struct {
+    std::vector<std::string_view> args;
+    CommandAction action;
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {{"--replay", "a.vreplay"}, CommandAction::WatchReplay, "a.vreplay", ""},
+      {{"--replay=b c.vreplay"}, CommandAction::WatchReplay, "b c.vreplay", ""},
+      {{"--verify-replay", "a.vreplay"}, CommandAction::VerifyReplay, "a.vreplay", ""},
+      {{"--verify-replay=x", "--verify-replay", "y"}, CommandAction::VerifyReplay, "y", ""},
+      {{"--replay", "a", "--scale", "2", "--fullscreen"}, CommandAction::WatchReplay, "a", ""},
+      {{"--replay", "a", "--help"}, CommandAction::ShowHelp, "a", ""},
+      {{"--replay"}, CommandAction::Refuse, "", "--replay needs a replay file"},
+      {{"--replay="}, CommandAction::Refuse, "", "--replay needs a replay file"},
+      {{"--replay", "a", "--verify-replay", "a"},
+       CommandAction::Refuse,
+       "",
+       "cannot be used together"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << c.args.front();
+    if (c.action != CommandAction::Refuse) {
+      EXPECT_EQ(line.replayFile, c.file);
+    }
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+  }
+}
+
 TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :
-       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--help] [--version]",
-        "--scale N", "--scale auto", "--fullscreen", "--windowed", "--help", "--version",
-        "[Display]", "PauseOnFocusLoss=0", "D-pad up drops", "gamecontrollerdb.txt",
+       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed]\n"
+        "               [--replay FILE | --verify-replay FILE] [--help] [--version]",
+        "--replay FILE", "--verify-replay FILE", ".local/share/veldran/replays", "--scale N",
+        "--scale auto", "--fullscreen", "--windowed", "--help", "--version", "[Display]",
+        "PauseOnFocusLoss=0", "D-pad up drops", "gamecontrollerdb.txt",
         "/home/ann/.config/veldran/veldran.ini\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
   }

@@ -33,52 +33,53 @@ TEST(LocateFilesTest, PortableBesideTheExecutableElseInstalled) {
         "/home/ann/cfg", "/home/ann", "block.bmp", "veldran.ini"},
        {"/home/ann/veldran/build/app/block.bmp", "/usr/local/share/veldran/block.bmp"},
        {FileLayout::Portable, "/home/ann/veldran/build/app/block.bmp",
-        "/home/ann/veldran/build/app/veldran.ini"}},
+        "/home/ann/veldran/build/app/veldran.ini", "/home/ann/veldran/build/app/replays"}},
       {"installed: data folder relative to bin, settings in XDG_CONFIG_HOME",
        {"/home/ann/.local/bin", "../share/veldran", "/usr/local/share/veldran", "/home/ann/cfg",
         "/home/ann", "block.bmp", "veldran.ini"},
        {"/home/ann/.local/share/veldran/block.bmp", "/usr/local/share/veldran/block.bmp"},
        {FileLayout::Installed, "/home/ann/.local/share/veldran/block.bmp",
-        "/home/ann/cfg/veldran/veldran.ini"}},
+        "/home/ann/cfg/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
       {"a bin folder other than bin/, as Debian's games/",
        {"/usr/games/", "../share/games/veldran", "/usr/share/games/veldran", "", "/home/ann",
         "block.bmp", "veldran.ini"},
        {"/usr/share/games/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/games/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
       {"the configured data folder when the relative one has none",
        {"/opt/elsewhere/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann",
         "block.bmp", "veldran.ini"},
        {"/usr/local/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/local/share/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
       {"no tile sheet anywhere: the relative one is named (and reported missing)",
        {"/opt/x/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann", "block.bmp",
         "veldran.ini"},
        {},
        {FileLayout::Installed, "/opt/x/share/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
       {"XDG_CONFIG_HOME relative: ignored",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "my-config", "/home/ann/",
         "block.bmp", "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
       {"XDG_CONFIG_HOME with a trailing slash",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg/", "/home/ann",
         "block.bmp", "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
-       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini"}},
+       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini",
+        "/home/ann/.local/share/veldran/replays"}},
       {"XDG_CONFIG_HOME without a home",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg", "", "block.bmp",
         "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
-       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini"}},
+       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini", ""}},
       {"neither an absolute XDG_CONFIG_HOME nor a home: no settings file",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "", "relative/home", "block.bmp",
         "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
-       {FileLayout::Installed, "/usr/share/veldran/block.bmp", ""}},
+       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "", ""}},
   };
   for (const auto& c : cases) {
     const FileLocations found =
@@ -86,6 +87,41 @@ TEST(LocateFilesTest, PortableBesideTheExecutableElseInstalled) {
     EXPECT_EQ(found.layout, c.expected.layout) << c.what;
     EXPECT_EQ(found.tileSheet, c.expected.tileSheet) << c.what;
     EXPECT_EQ(found.settingsFile, c.expected.settingsFile) << c.what;
+    EXPECT_EQ(found.replayFolder, c.expected.replayFolder) << c.what;
+  }
+}
+
+// Replays are data, not settings: XDG_DATA_HOME when it is absolute, else
+// ~/.local/share; a portable copy keeps them beside itself whatever XDG says.
+TEST(LocateFilesTest, ReplaysGoWhereTheUsersDataGoes) {
+  const struct {
+    const char* what;
+    std::string programDir;
+    std::string xdgDataHome;
+    std::string home;
+    bool portable;
+    std::string expected;
+  } cases[] = {
+      {"XDG_DATA_HOME", "/usr/games/", "/srv/data", "/home/ann", false,
+       "/srv/data/veldran/replays"},
+      {"XDG_DATA_HOME relative: ignored", "/usr/games/", "data", "/home/ann", false,
+       "/home/ann/.local/share/veldran/replays"},
+      {"neither: no place", "/usr/games/", "", "", false, ""},
+      {"portable, whatever XDG says", "/opt/veldran/", "/srv/data", "/home/ann", true,
+       "/opt/veldran/replays"},
+  };
+  for (const auto& c : cases) {
+    LocationFacts facts;
+    facts.programDir = c.programDir;
+    facts.binToData = "../share/veldran";
+    facts.xdgDataHome = c.xdgDataHome;
+    facts.home = c.home;
+    facts.tileSheetName = "block.bmp";
+    facts.settingsName = "veldran.ini";
+    const bool portable = c.portable;
+    const FileLocations found =
+        LocateFiles(facts, [portable](const std::string&) { return portable; });
+    EXPECT_EQ(found.replayFolder, c.expected) << c.what;
   }
 }
 

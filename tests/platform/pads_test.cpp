@@ -36,6 +36,7 @@ class RecordingWindow final : public GameWindow {
   void PadLost() override { calls.emplace_back("lost"); }
   DisplaySettings DisplayChoice() const override { return {}; }
   void FullscreenToggled(bool) override {}
+  bool WantsToQuit() const override { return false; }
   bool Close() override { return true; }
 
   std::vector<std::string> calls;

@@ -1,8 +1,9 @@
 // Many whole games through the real window: its timer, its keys, its screens
 // and its settings file, played with random keys in both modes. After every
 // tick the engine's field must be consistent and the window's state in range;
-// after every game the high score must follow the rule, and the settings the
-// window writes must read back the same in a new window, as in a new run.
+// after every game the high score must follow the rule, the game's replay must
+// play back to the same result, and the settings the window writes must read
+// back the same in a new window, as in a new run.
 //
 // The CI form plays 40 games; VELDRAN_SOAK_GAMES=1000 (or more) is the long
 // form, run by hand:
@@ -15,7 +16,10 @@
 #include <random>
 #include <string>
 
+#include "digit_dice.h"
 #include "field_check.h"
+#include "replay_player.h"
+#include "replay_recorder.h"
 #include "shell_fixture.h"
 
 namespace veldran::test {
@@ -45,6 +49,7 @@ struct Totals {
   int endedByDeadline = 0;
   int closedInThePause = 0;
   int keyConfigurations = 0;
+  int replaysVerified = 0;
 };
 
 class SoakTest : public ShellTest {
@@ -52,6 +57,7 @@ class SoakTest : public ShellTest {
   // A new window on the same folder: what the next run of the game does.
   void NewWindow() {
     window_.emplace(platform_, clock, digits_);
+    window_->Recorder = &recorder_;
     window_->FormCreate();
     ASSERT_TRUE(platform_.messages.empty()) << platform_.messages.front();
   }
@@ -66,9 +72,11 @@ class SoakTest : public ShellTest {
     W().FormKeyUp();
   }
 
+  // Through the window's seam, as the platform drives it: that is where a
+  // game's ticks and its deadline are recorded.
   void Tick() {
     clock.AddSeconds(0.05);
-    W().Tmr_TimerTimer();
+    W().Tick();
     ++totals_.ticks;
     ExpectSound();
   }
@@ -111,22 +119,35 @@ class SoakTest : public ShellTest {
   void Act() {
     std::uniform_int_distribution<int> roll(0, 99);
     const int r = roll(player_);
-    if (r < 50) {
+    if (W().Paused) {
+      clock.AddSeconds(r);
+      W().KeyPressed(kEscapeKey, false);
+    } else if (r < 50) {
       Tick();
     } else if (r < 70) {
-      W().FormKeyUp();
+      W().KeyReleased();
     } else if (r < 97) {
       // Left, Down, Right, Rotate, Down2.
       static constexpr int kWeights[] = {4, 4, 4, 4, 5};
       std::uint16_t key = Keys()[std::discrete_distribution<int>(std::begin(kWeights),
                                                                  std::end(kWeights))(player_)];
-      W().FormKeyDown(key);
+      W().KeyPressed(key, false);
     } else if (r < 99) {
-      std::uint16_t key = 90;  // Z: no action unless the player chose it
-      W().FormKeyDown(key);
+      W().KeyPressed(90, false);  // Z: no action unless the player chose it
     } else {
-      W().AppDeactivate();
+      W().FocusLost();  // pauses: the next act resumes
     }
+  }
+
+  // Played back off screen, the game's replay ends where the game did.
+  void VerifyReplays() {
+    for (const Replay& replay : platform_.replays) {
+      const ReplayVerdict verdict = VerifyReplay(replay);
+      ASSERT_EQ(verdict.desyncTick, std::nullopt);
+      ASSERT_EQ(verdict.reproduced, replay.result);
+      ++totals_.replaysVerified;
+    }
+    platform_.replays.clear();
   }
 
   void PlayOneGame(int index) {
@@ -193,8 +214,11 @@ class SoakTest : public ShellTest {
     EXPECT_EQ(Keys(), keys);
   }
 
+  static constexpr std::uint16_t kEscapeKey = 27;
+
   SoakPlatform platform_;
-  RepeatableRandom digits_{20240611};
+  DigitDice digits_{20240611};
+  ReplayRecorder recorder_{digits_};
   std::mt19937 player_{1};
   std::optional<TFrm_Main> window_;
   Totals totals_;
@@ -209,19 +233,26 @@ TEST_F(SoakTest, ThousandsOfGamesKeepTheFieldTheScoresAndTheSettingsSound) {
     if (HasFatalFailure()) {
       return;
     }
+    VerifyReplays();
+    if (HasFatalFailure()) {
+      return;
+    }
     SaveAndReadBack();
     if (HasFatalFailure()) {
       return;
     }
   }
   EXPECT_EQ(totals_.games, games);
+  EXPECT_EQ(totals_.replaysVerified, games);
   EXPECT_GT(totals_.keyConfigurations, 0);
   EXPECT_GT(totals_.closedInThePause, 0);
   std::printf(
       "%d games (%d of ten minutes, %d of them to the deadline), %ld ticks, %d key "
-      "configurations, %d closes in the game-over pause, %d pictures handed over\n",
+      "configurations, %d closes in the game-over pause, %d pictures handed over, %d "
+      "replays verified\n",
       totals_.games, totals_.tenMinuteGames, totals_.endedByDeadline, totals_.ticks,
-      totals_.keyConfigurations, totals_.closedInThePause, platform_.handOvers);
+      totals_.keyConfigurations, totals_.closedInThePause, platform_.handOvers,
+      totals_.replaysVerified);
 }
 
 }  // namespace

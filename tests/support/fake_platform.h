@@ -31,6 +31,7 @@ class FakePlatform : public ShellPlatform {
   // the file and leaves `settings` as it was, as the real store does.
   void WriteSettingsText(std::string_view text) override;
   void ClearUnfinishedSaves() override { ++clearedSaves; }
+  void KeepReplay(const Replay& replay) override { replays.push_back(replay); }
   TextRasterizer& Font() override { return *font; }
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
@@ -60,6 +61,7 @@ class FakePlatform : public ShellPlatform {
   Bitmap shown;
   std::vector<std::string> messages;
   std::vector<std::string> remarks;
+  std::vector<Replay> replays;
 };
 
 }  // namespace veldran::test

@@ -1,0 +1,125 @@
+// Replays in the window: the clock by the ticks, the inputs in their order,
+// the fingerprints checked on the way.
+#include "replay_player.h"
+
+#include <algorithm>
+
+#include "headless_platform.h"
+#include "tile_sheet.h"
+
+namespace veldran {
+namespace {
+
+constexpr double kStartDay = 1.0;
+constexpr double kTickSeconds = 0.05;
+// Just inside and just past the ten minutes.
+constexpr double kBeforeDeadline = kTenMinutesSeconds - 0.001;
+constexpr double kPastDeadline = kTenMinutesSeconds + 0.001;
+
+}  // namespace
+
+Bitmap HeadlessPlatform::LoadBitmap(const std::string&) {
+  return Bitmap(kMinTiles * kTileSize, kTileSize);
+}
+
+double ReplayClock::Now() const {
+  double seconds = kTickSeconds * ticks_;
+  seconds = past_ ? std::max(seconds, kPastDeadline) : std::min(seconds, kBeforeDeadline);
+  return kStartDay + seconds / kSecondsPerDay;
+}
+
+ReplayDriver::ReplayDriver(TFrm_Main& form, ReplayClock& clock, DigitDice& dice,
+                           const Replay& replay)
+    : form_(form), clock_(clock), dice_(dice), replay_(replay) {}
+
+// A game starts with its Rotate key (or pad button) held down, and recorded
+// games are recorded from there on.
+void ReplayDriver::Start() {
+  dice_.Reseed(replay_.seed);
+  clock_.At(0);
+  form_.FMode = TScreenMode::smTitle;
+  form_.SubState = 1;
+  form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
+  form_.HeldKeys = held::kNone;
+  form_.ActionDown(held::kRotate);
+}
+
+bool ReplayDriver::Step() {
+  const auto& records = replay_.records;
+  while (next_ < records.size() && records[next_].tick <= ticks_) {
+    Apply(records[next_++]);
+  }
+  if (ticks_ >= replay_.result.ticks) {
+    return false;
+  }
+  clock_.At(++ticks_);
+  form_.Tmr_TimerTimer();
+  return true;
+}
+
+void ReplayDriver::Apply(const ReplayRecord& record) {
+  switch (record.input) {
+    case ReplayInput::NoActionKey:
+      form_.ActionDown(held::kNone);
+      break;
+    case ReplayInput::Left:
+      form_.ActionDown(held::kLeft);
+      break;
+    case ReplayInput::Down:
+      form_.ActionDown(held::kDown);
+      break;
+    case ReplayInput::Right:
+      form_.ActionDown(held::kRight);
+      break;
+    case ReplayInput::Rotate:
+      form_.ActionDown(held::kRotate);
+      break;
+    case ReplayInput::Down2:
+      form_.ActionDown(held::kDown2);
+      break;
+    case ReplayInput::Release:
+      form_.FormKeyUp();
+      break;
+    case ReplayInput::FocusLost:
+      form_.AppDeactivate();
+      break;
+    case ReplayInput::Pause:
+      form_.PauseGame();
+      break;
+    case ReplayInput::Resume:
+      form_.ResumeGame();
+      break;
+    case ReplayInput::Deadline:
+      clock_.PassDeadline();
+      break;
+    case ReplayInput::Check:
+      if (!desync_ && FieldFingerprint(form_.PzlField) != record.check) {
+        desync_ = record.tick;
+      }
+      break;
+  }
+}
+
+ReplayVerdict VerifyReplay(const Replay& replay) {
+  HeadlessPlatform platform;
+  ReplayClock clock;
+  DigitDice dice(replay.seed);
+  TFrm_Main form(platform, clock, dice);
+  form.Drawing = false;
+  form.FormCreate();
+  ReplayDriver driver(form, clock, dice, replay);
+  driver.Start();
+  while (driver.Step()) {
+  }
+  const TPzlField& field = form.PzlField;
+  ReplayVerdict verdict;
+  verdict.reproduced = {field.FGameOver, field.FScore, field.FBlockCount, driver.Ticks()};
+  verdict.field = FieldFingerprint(field);
+  verdict.desyncTick = driver.Desync();
+  if (!verdict.desyncTick && !(verdict.reproduced == replay.result)) {
+    verdict.desyncTick = driver.Ticks();
+  }
+  return verdict;
+}
+
+}  // namespace veldran

@@ -1,0 +1,408 @@
+// Replays: the file and every way one can be damaged, games recorded through
+// the window's own seam and played back to the same end, the deadline caught
+// in the event that saw it, and the replays kept in the repository, which must
+// go on reproducing their results.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "digit_dice.h"
+#include "replay.h"
+#include "replay_player.h"
+#include "replay_recorder.h"
+#include "shell_fixture.h"
+
+namespace veldran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kEscape = 27;
+
+std::string ErrorOf(std::string_view bytes) {
+  try {
+    DecodeReplay(bytes);
+  } catch (const ReplayError& e) {
+    return e.what();
+  }
+  return "(read)";
+}
+
+Replay Sample() {
+  Replay replay;
+  replay.gameVersion = "0.14";
+  replay.mode = ReplayMode::TenMinutes;
+  replay.seed = 0x0123456789ABCDEFu;
+  replay.records = {{0, ReplayInput::Release, 0},     {11, ReplayInput::Left, 0},
+                    {11, ReplayInput::Release, 0},    {100, ReplayInput::Check, 0xDEADBEEF},
+                    {4000, ReplayInput::Pause, 0},    {4000, ReplayInput::Resume, 0},
+                    {12000, ReplayInput::Deadline, 0}};
+  replay.result = {true, 123, 45, 12001};
+  return replay;
+}
+
+// The CRC-32 at the end made right again after a deliberate change, so the
+// change itself is what the reader meets.
+std::string Resealed(const std::string& bytes) {
+  const std::string body = bytes.substr(0, bytes.size() - 4);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : body) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int k = 0; k < 8; ++k) {
+      crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+  }
+  crc ^= 0xFFFFFFFFu;
+  std::string sealed = body;
+  for (int i = 0; i < 4; ++i) {
+    sealed += static_cast<char>(crc >> (8 * i));
+  }
+  return sealed;
+}
+
+TEST(ReplayFileTest, EncodesAndDecodesToTheSameReplay) {
+  const Replay replay = Sample();
+  const std::string bytes = EncodeReplay(replay);
+  EXPECT_EQ(bytes.substr(0, 10), std::string("VRPL\r\n\x1A\n\x01\x01", 10));
+  EXPECT_EQ(DecodeReplay(bytes), replay);
+  EXPECT_LT(bytes.size(), 80u) << "a few bytes a record";
+
+  Replay empty;
+  empty.gameVersion = "0.14";
+  EXPECT_EQ(DecodeReplay(EncodeReplay(empty)), empty);
+}
+
+TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
+  const std::string good = EncodeReplay(Sample());
+  std::string newer = good;
+  newer[8] = 2;
+  std::string oldRules = good;
+  oldRules[9] = 0;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "it is empty"},
+      {"a picture", "BM\x36\x00\x00\x00 a bitmap, not a replay", "it is not a VELDRAN replay"},
+      {"text", "VELDRAN replay, honest\n", "it is not a VELDRAN replay"},
+      {"the magic alone", good.substr(0, 8), "ends in the middle of the header"},
+      {"cut short", good.substr(0, good.size() - 7), "checksum does not match"},
+      {"one byte changed",
+       [&] {
+         std::string b = good;
+         b[30] ^= 0x10;
+         return b;
+       }(),
+       "checksum does not match"},
+      {"a newer format", newer, "newer VELDRAN (replay format 2; this game reads format 1)"},
+      {"other rules", Resealed(oldRules),
+       "recorded under the rules of version 0, and this game plays rules version 1"},
+      {"huge", good + std::string(kReplayFileLimit, '\0'), "more than the"},
+      {"bytes after the records", Resealed(good + "xxxx"), "bytes follow its last record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string error = ErrorOf(c.bytes);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+// Every way of cutting or spoiling a byte is refused, never read past its end.
+TEST(ReplayFileTest, NoPrefixAndNoSingleChangedByteIsTaken) {
+  const std::string good = EncodeReplay(Sample());
+  for (std::size_t length = 0; length < good.size(); ++length) {
+    EXPECT_NE(ErrorOf(good.substr(0, length)), "(read)") << length;
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (const int bit : {0x01, 0x80}) {
+      std::string spoiled = good;
+      spoiled[at] = static_cast<char>(spoiled[at] ^ bit);
+      EXPECT_NE(ErrorOf(spoiled), "(read)") << "byte " << at << " bit " << bit;
+      // Even resealed, a spoiled header or record is read to a sane end.
+      try {
+        DecodeReplay(Resealed(spoiled));
+      } catch (const ReplayError&) {
+      }
+    }
+  }
+}
+
+// A player who does everything: keys pressed and let go at random, drops,
+// rotations, pad presses, pauses, focus losses and keys of no action, with
+// the clock moving 50 ms a tick and on through pauses.
+class RestlessPlayer {
+ public:
+  RestlessPlayer(TFrm_Main& form, ManualClock& clock, std::uint64_t seed)
+      : form_(form), clock_(clock), chance_(seed) {}
+
+  void Start(ReplayMode mode) {
+    Tap(kDefaultKeyRotate);
+    if (mode == ReplayMode::TenMinutes) {
+      Tap(kDefaultKeyDown);
+    }
+    form_.KeyPressed(kDefaultKeyRotate, false);
+    ASSERT_TRUE(IsPlayMode(form_.FMode));
+  }
+
+  void Act() {
+    const int r = Below(100);
+    if (form_.Paused) {
+      clock_.AddSeconds(Below(50));
+      if (r < 60) {
+        form_.KeyPressed(kEscape, false);
+      } else if (r < 80) {
+        form_.PadPressed(PadInput::Start);
+      } else {
+        form_.Tick();  // a tick that comes anyway does nothing
+      }
+      return;
+    }
+    static constexpr std::uint16_t kKeys[] = {kDefaultKeyLeft, kDefaultKeyDown, kDefaultKeyRight,
+                                              kDefaultKeyRotate, kDefaultKeyDown2};
+    if (r < 55) {
+      clock_.AddSeconds(0.05);
+      form_.Tick();
+    } else if (r < 70) {
+      form_.KeyReleased();
+    } else if (r < 88) {
+      form_.KeyPressed(kKeys[Below(5)], Below(4) == 0);
+    } else if (r < 93) {
+      form_.PadPressed(static_cast<PadInput>(Below(7)));
+      if (Below(2) == 0) {
+        form_.PadReleased();
+      }
+    } else if (r < 95) {
+      form_.KeyPressed('Z', false);
+    } else if (r < 97) {
+      form_.FocusLost();
+    } else {
+      form_.KeyPressed(kEscape, false);
+    }
+  }
+
+  void Tap(std::uint16_t key) {
+    form_.KeyPressed(key, false);
+    form_.KeyReleased();
+  }
+
+ private:
+  int Below(int n) { return static_cast<int>(chance_.Next() % static_cast<std::uint64_t>(n)); }
+
+  TFrm_Main& form_;
+  ManualClock& clock_;
+  DigitDice chance_;
+};
+
+class RecordedGameTest : public ::testing::Test {
+ protected:
+  RecordedGameTest() { form.Recorder = &recorder; }
+
+  FakePlatform platform;
+  ManualClock clock;
+  DigitDice dice{0};
+  ReplayRecorder recorder{dice};
+  TFrm_Main form{platform, clock, dice};
+};
+
+// Record, write, read and play back: the same result and the same field, for
+// random seeds and random players, in both modes, to the end or closed early.
+TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
+  struct Case {
+    std::uint64_t seed;
+    ReplayMode mode;
+    int closeAfterActs;  // 0: played to its end
+  };
+  const Case cases[] = {
+      {1, ReplayMode::Endless, 0},
+      {2, ReplayMode::TenMinutes, 0},
+      {3, ReplayMode::Endless, 0},
+      {4, ReplayMode::TenMinutes, 0},
+      {5, ReplayMode::Endless, 150},
+      {6, ReplayMode::TenMinutes, 400},
+      {0xFFFFFFFFFFFFFFFF, ReplayMode::Endless, 0},
+  };
+  int unfinished = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    // Each game in a window of its own, as after a new start.
+    TFrm_Main form(platform, clock, dice);
+    form.Recorder = &recorder;
+    form.FormCreate();
+    dice.Reseed(c.seed * 0x9E3779B97F4A7C15u);
+    RestlessPlayer player(form, clock, c.seed);
+    player.Start(c.mode);
+    platform.replays.clear();
+    for (int acts = 0; platform.replays.empty(); ++acts) {
+      ASSERT_LT(acts, 200000) << "the game does not end";
+      if (c.closeAfterActs != 0 && acts == c.closeAfterActs) {
+        form.FormClose();
+        break;
+      }
+      player.Act();
+    }
+    ASSERT_EQ(platform.replays.size(), 1u);
+    const Replay& replay = platform.replays.front();
+    EXPECT_EQ(replay.result.finished, form.PzlField.FGameOver);
+    unfinished += replay.result.finished ? 0 : 1;
+    EXPECT_EQ(replay.result.score, form.PzlField.FScore);
+    const std::uint32_t field = FieldFingerprint(form.PzlField);
+
+    const Replay read = DecodeReplay(EncodeReplay(replay));
+    ASSERT_EQ(read, replay);
+    const ReplayVerdict verdict = VerifyReplay(read);
+    EXPECT_EQ(verdict.desyncTick, std::nullopt);
+    EXPECT_EQ(verdict.reproduced, replay.result);
+    EXPECT_EQ(verdict.field, field);
+  }
+  EXPECT_EQ(unfinished, 2) << "both closes came before the game's end";
+}
+
+// Ten minutes of busy play, an input every other tick, fit in 16 KB.
+TEST(ReplayFileTest, TenMinutesOfBusyPlayFitInSixteenKilobytes) {
+  Replay replay = Sample();
+  replay.records.clear();
+  constexpr ReplayInput kInputs[] = {ReplayInput::Left, ReplayInput::Release, ReplayInput::Rotate,
+                                     ReplayInput::Release, ReplayInput::Down2};
+  for (std::uint32_t tick = 0; tick <= 12000; ++tick) {
+    if (tick % 2 == 0) {
+      replay.records.push_back({tick, kInputs[tick / 2 % 5], 0});
+    }
+    if (tick % kReplayCheckEvery == 0 && tick > 0) {
+      replay.records.push_back({tick, ReplayInput::Check, 0x12345678});
+    }
+  }
+  EXPECT_LT(EncodeReplay(replay).size(), 16u * 1024);
+}
+
+// The deadline passes between two ticks and a drop is the first to see it:
+// the drop ends the game, and the replay ends it at the same drop.
+TEST_F(RecordedGameTest, TheDeadlineIsCaughtInTheEventThatSawItPass) {
+  form.FormCreate();
+  RestlessPlayer player(form, clock, 7);
+  player.Start(ReplayMode::TenMinutes);
+  player.Tap(kDefaultKeyRotate);  // let the start's key go
+  for (int tick = 0; tick < 40; ++tick) {
+    clock.AddSeconds(0.05);
+    form.Tick();
+  }
+  clock.AddSeconds(600);
+  form.KeyPressed(kDefaultKeyDown2, false);
+  ASSERT_TRUE(form.PzlField.FGameOver) << "the drop saw the deadline";
+  form.Tick();
+  ASSERT_EQ(platform.replays.size(), 1u);
+  const Replay& replay = platform.replays.front();
+  const auto deadline =
+      std::find_if(replay.records.begin(), replay.records.end(),
+                   [](const ReplayRecord& r) { return r.input == ReplayInput::Deadline; });
+  ASSERT_NE(deadline, replay.records.end());
+  ASSERT_NE(std::next(deadline), replay.records.end());
+  EXPECT_EQ(std::next(deadline)->input, ReplayInput::Down2) << "noted before the drop";
+  const ReplayVerdict verdict = VerifyReplay(replay);
+  EXPECT_EQ(verdict.desyncTick, std::nullopt);
+  EXPECT_EQ(verdict.reproduced, replay.result);
+}
+
+// A replay whose field is changed on the way is caught at the first check
+// after the change, not only at its end.
+TEST_F(RecordedGameTest, AGameThatGoesAnotherWayIsCaughtAtItsFirstCheck) {
+  form.FormCreate();
+  RestlessPlayer player(form, clock, 11);
+  player.Start(ReplayMode::Endless);
+  for (int acts = 0; platform.replays.empty(); ++acts) {
+    ASSERT_LT(acts, 200000);
+    player.Act();
+  }
+  Replay replay = platform.replays.front();
+  ASSERT_GT(replay.result.ticks, 250u);
+  // Another seed deals other pieces from the first on.
+  replay.seed ^= 1;
+  const ReplayVerdict verdict = VerifyReplay(replay);
+  ASSERT_TRUE(verdict.desyncTick.has_value());
+  EXPECT_EQ(*verdict.desyncTick, kReplayCheckEvery);
+}
+
+// Plays each mode to its end by the same plain strategy as the engine's
+// benchmark: each piece steered to the lowest column, never dropped, so a
+// ten-minute game runs into its deadline.
+Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
+  FakePlatform platform;
+  ManualClock clock;
+  DigitDice dice(seed);
+  ReplayRecorder recorder(dice);
+  TFrm_Main form(platform, clock, dice);
+  form.Recorder = &recorder;
+  form.FormCreate();
+  RestlessPlayer starter(form, clock, seed);
+  starter.Start(mode);
+  form.KeyReleased();
+  while (platform.replays.empty()) {
+    const TPzlField& f = form.PzlField;
+    if (f.FBlockActive && f.FBlock.FRow < 4) {
+      int lowest = 0;
+      int lowestHeight = 99;
+      for (int col = 0; col < f.FCols; ++col) {
+        int height = 0;
+        while (height < f.FRows && f.GetNum(col, f.FRows - 1 - height) != 0) {
+          ++height;
+        }
+        if (height < lowestHeight) {
+          lowest = col;
+          lowestHeight = height;
+        }
+      }
+      if (lowest != f.FBlock.FCol) {
+        const std::uint16_t key = lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight;
+        form.KeyPressed(key, false);
+        form.KeyReleased();
+      }
+    }
+    clock.AddSeconds(0.05);
+    form.Tick();
+  }
+  return platform.replays.front();
+}
+
+// The replays kept in the repository, one per mode, the ten-minute one
+// played to its deadline. They must go on reproducing their stored results:
+// a change to the rules that nobody meant shows here. VELDRAN_UPDATE_REPLAYS=1
+// writes them anew, for a change that is meant (raise kReplayRulesVersion).
+TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
+  const fs::path dir = VELDRAN_SOURCE_DIR "/tests/data/replays";
+  const struct {
+    const char* file;
+    ReplayMode mode;
+    std::uint64_t seed;
+    ReplayResult result;
+  } cases[] = {
+      {"endless.vreplay", ReplayMode::Endless, 20021, {true, 444, 556, 19905}},
+      {"ten-minute.vreplay", ReplayMode::TenMinutes, 20028, {true, 162, 178, 12001}},
+  };
+  const char* update = std::getenv("VELDRAN_UPDATE_REPLAYS");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = dir / c.file;
+    if (update != nullptr && std::string(update) == "1") {
+      fs::create_directories(dir);
+      std::ofstream(path, std::ios::binary) << EncodeReplay(PlaySteadyGame(c.mode, c.seed));
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const Replay replay = DecodeReplay(bytes);
+    EXPECT_EQ(replay.mode, c.mode);
+    EXPECT_EQ(replay.result, c.result);
+    const ReplayVerdict verdict = VerifyReplay(replay);
+    EXPECT_EQ(verdict.desyncTick, std::nullopt);
+    EXPECT_EQ(verdict.reproduced, c.result);
+  }
+}
+
+}  // namespace
+}  // namespace veldran::test
