@@ -15,8 +15,7 @@ namespace veldran {
 namespace {
 
 Replay Stored(const char* name) {
-  std::ifstream in(std::string(VELDRAN_SOURCE_DIR "/tests/data/replays/") + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(VELDRAN_SOURCE_DIR "/tests/data/replays/") + name, std::ios::binary);
   if (!in) {
     throw std::runtime_error(std::string("no stored replay ") + name);
   }

@@ -157,10 +157,8 @@ Replay DecodeReplay(std::string_view bytes) {
     Damaged("it is cut short");
   }
   const std::string_view body = bytes.substr(0, bytes.size() - 4);
-  std::uint32_t stored = 0;
-  for (int i = 0; i < 4; ++i) {
-    stored |= std::uint32_t{static_cast<std::uint8_t>(bytes[body.size() + i])} << (8 * i);
-  }
+  const auto stored =
+      static_cast<std::uint32_t>(Reader(bytes.substr(body.size())).Fixed(4, "the checksum"));
   if (Crc32(body) != stored) {
     Damaged("its checksum does not match (cut short, or changed since it was written)");
   }
