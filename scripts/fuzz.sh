@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs them for a while.
 #   scripts/fuzz.sh [seconds] [target]     (default 60 seconds, split between
-#                                          both targets when none is named)
-# Targets: ini (the settings reader and editor) and tile_sheet (the tile sheet's
-# decoding and the game's test of it).
+#                                          the targets when none is named)
+# Targets: ini (the settings reader and editor), tile_sheet (the tile sheet's
+# decoding and the game's test of it) and replay (the replay reader, and short
+# replays played back).
 # Inputs a target finds interesting are kept in build-fuzz/corpus-TARGET (the
 # seeds in fuzz/ stay untouched); a crash, a failed check or a hang leaves its
 # input in build-fuzz/artifacts and makes the script exit non-zero.
@@ -15,9 +16,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
 case "$only" in
-  "") targets="ini tile_sheet"; share=$((seconds / 2)) ;;
-  ini | tile_sheet) targets=$only; share=$seconds ;;
-  *) echo "no fuzz target '$only' (ini, tile_sheet)" >&2; exit 2 ;;
+  "") targets="ini tile_sheet replay"; share=$((seconds / 3)) ;;
+  ini | tile_sheet | replay) targets=$only; share=$seconds ;;
+  *) echo "no fuzz target '$only' (ini, tile_sheet, replay)" >&2; exit 2 ;;
 esac
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -38,6 +39,8 @@ for target in $targets; do
     tile_sheet) options="-dict=$root/fuzz/bmp.dict -timeout=10 -rss_limit_mb=2048 \
                   -malloc_limit_mb=64 -max_len=16384"
                 seeds="$root/fuzz/tile_corpus" ;;
+    replay) options="-timeout=10 -rss_limit_mb=2048 -max_len=65536"
+            seeds="$root/tests/data/replays" ;;
   esac
   echo "fuzzing $target for $share s"
   # $options holds several options: split into words on purpose.

@@ -22,8 +22,9 @@ std::array<std::uint32_t, 256> MakeCrcTable() {
   return table;
 }
 
-// CRC-32 as zlib and PNG compute it.
-std::uint32_t Crc32(std::string_view bytes) {
+}  // namespace
+
+std::uint32_t ReplayChecksum(std::string_view bytes) {
   static const std::array<std::uint32_t, 256> kTable = MakeCrcTable();
   std::uint32_t crc = 0xFFFFFFFFu;
   for (const char c : bytes) {
@@ -31,6 +32,8 @@ std::uint32_t Crc32(std::string_view bytes) {
   }
   return crc ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 class Writer {
  public:
@@ -131,7 +134,7 @@ std::string EncodeReplay(const Replay& replay) {
     }
     tick = r.tick;
   }
-  w.Fixed(Crc32(w.Out()), 4);
+  w.Fixed(ReplayChecksum(w.Out()), 4);
   return std::move(w.Out());
 }
 
@@ -159,7 +162,7 @@ Replay DecodeReplay(std::string_view bytes) {
   const std::string_view body = bytes.substr(0, bytes.size() - 4);
   const auto stored =
       static_cast<std::uint32_t>(Reader(bytes.substr(body.size())).Fixed(4, "the checksum"));
-  if (Crc32(body) != stored) {
+  if (ReplayChecksum(body) != stored) {
     Damaged("its checksum does not match (cut short, or changed since it was written)");
   }
   Reader r(body.substr(kMagic.size() + 1));

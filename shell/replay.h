@@ -84,6 +84,9 @@ std::string EncodeReplay(const Replay& replay);
 // and rules this game plays.
 Replay DecodeReplay(std::string_view bytes);
 
+// CRC-32 as zlib and PNG compute it: what the file ends with.
+std::uint32_t ReplayChecksum(std::string_view bytes);
+
 // The field's whole state in 32 bits (FNV-1a), for the checks.
 std::uint32_t FieldFingerprint(const TPzlField& field);
 

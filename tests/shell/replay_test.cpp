@@ -51,14 +51,7 @@ Replay Sample() {
 // change itself is what the reader meets.
 std::string Resealed(const std::string& bytes) {
   const std::string body = bytes.substr(0, bytes.size() - 4);
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char c : body) {
-    crc ^= static_cast<std::uint8_t>(c);
-    for (int k = 0; k < 8; ++k) {
-      crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-  }
-  crc ^= 0xFFFFFFFFu;
+  const std::uint32_t crc = ReplayChecksum(body);
   std::string sealed = body;
   for (int i = 0; i < 4; ++i) {
     sealed += static_cast<char>(crc >> (8 * i));
@@ -76,6 +69,9 @@ TEST(ReplayFileTest, EncodesAndDecodesToTheSameReplay) {
   Replay empty;
   empty.gameVersion = "0.14";
   EXPECT_EQ(DecodeReplay(EncodeReplay(empty)), empty);
+
+  // The checksum is the common CRC-32: its published check value.
+  EXPECT_EQ(ReplayChecksum("123456789"), 0xCBF43926u);
 }
 
 TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
