@@ -342,12 +342,12 @@ else
     wanted_packed+=("${packed_as[$file]:-$file}")
   done
   packed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-  wanted_packed=$(printf './usr/%s\n' "${wanted_packed[@]}" | sort)
-  if [[ "$packed" == "$wanted_packed" ]]; then
+  wanted_list=$(printf './usr/%s\n' "${wanted_packed[@]}" | sort)
+  if [[ "$packed" == "$wanted_list" ]]; then
     pass "the package holds the installed files in Debian's places, and its copyright and changelog"
   else
     fail "the package's files differ from the expected ones (< expected, > packed):"
-    diff <(echo "$wanted_packed") <(echo "$packed") >&2 || true
+    diff <(echo "$wanted_list") <(echo "$packed") >&2 || true
   fi
   dpkg-deb -x "$deb" "$work/unpacked"
   unpacked="$work/unpacked/usr"
