@@ -28,7 +28,9 @@ LARGE_SCREEN = (2560, 1600)
 # 2048 lines: half is 1024, room for a window at scale 2.
 TALL_SCREEN = (2560, 2048)
 
-scenario = vh.Scenarios(__doc__)
+# Each scenario in a network namespace of its own where one can be had: its
+# copies of the game meet one another's lock, and no other copy's.
+scenario = vh.Scenarios(__doc__, shared_network=True)
 
 
 def keep_picture(desktop, name):

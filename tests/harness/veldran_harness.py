@@ -34,6 +34,8 @@ import tempfile
 import time
 import traceback
 
+# Set in a scenario's environment once it runs in a network namespace of its own.
+SHARED_NETWORK_MARK = "VELDRAN_SCENARIO_NETWORK"
 DEFAULT_SCREEN = (1024, 768)  # 768 lines: the automatic window scale stays at 1
 # Variables that would send the game elsewhere than the private X server.
 FOREIGN_DISPLAY_VARIABLES = ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_VIDEO_X11_WMCLASS",
@@ -784,11 +786,16 @@ class Scenarios:
     `SCRIPT --list`; `SCRIPT [tool options] NAME` runs one.
 
     own_network: every copy of the game starts in a network namespace of its
-    own (see network_namespace_prefix), so the scenarios may run side by side."""
+    own (see network_namespace_prefix), so the scenarios may run side by side.
+    shared_network: the scenario, its X server and its copies of the game run
+    in one network namespace of their own (as root: `unshare -n`), so its
+    copies meet one another's lock but no copy started elsewhere on the
+    machine, by a player or by another checkout's tests."""
 
-    def __init__(self, description, own_network=False):
+    def __init__(self, description, own_network=False, shared_network=False):
         self.description = description
         self.own_network = own_network
+        self.shared_network = shared_network
         self.entries = {}
 
     def __call__(self, screen=DEFAULT_SCREEN, window_manager=False):
@@ -820,6 +827,12 @@ class Scenarios:
         missing = [o for o in ("game", "tiles", "x_close", "facts") if not getattr(options, o)]
         if missing:
             parser.error("needs " + ", ".join("--" + m.replace("_", "-") for m in missing))
+        if (self.shared_network and not os.environ.get(SHARED_NETWORK_MARK)
+                and network_namespace_prefix() == ("unshare", "-n")):
+            # The same script again, inside the namespace.
+            words = sys.argv[1:] if argv is None else list(argv)
+            return subprocess.run(["unshare", "-n", sys.executable, sys.argv[0], *words],
+                                  env=dict(os.environ, **{SHARED_NETWORK_MARK: "1"})).returncode
         return self.run(options.scenario, options)
 
     def run(self, name, options):
