@@ -4,14 +4,17 @@ The end-to-end and process scenarios, the fault suite and the desktop benchmark
 all start the game through this module:
 
   Facts         what the game's own constants say (tests/e2e/game_facts prints
-                them): picture size, board, limit line, title, messages.
+                them): picture size, board, limit line, panel, title, messages.
   Tools         where the game, its tile sheet and the helper programs are.
   XServer       an Xvfb that picks its own free display (-displayfd), with
-                pictures of the screen, the window tree and, on request, a
-                window manager (openbox).
+                pictures of the screen, the window tree, the mouse pointer
+                and, on request, a window manager (openbox) that activates
+                and minimises windows.
   Desktop       an XServer plus a scenario's own program folder, HOME and
-                XDG_CONFIG_HOME, and the copies of the game started there.
-  Game          one running copy: its window, keys, standard error, close.
+                XDG_CONFIG_HOME, the copies of the game started there and
+                other programs' windows.
+  Game          one running copy: its window (also over the full screen), its
+                picture, keys, wake-ups, standard error, close.
   Scenarios     a script's list of scenarios; `--list` prints their names for
                 CMake, a name runs that one on a fresh Desktop.
 
