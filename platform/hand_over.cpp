@@ -89,35 +89,27 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, const Placement&
   }
 }
 
-void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
-                     const SDL_Surface& surface, std::vector<SDL_Rect>& changed) {
-  const int scale = at.scale;
-  const SDL_Rect part = Clip(picture, rect, at, surface);
-  if (part.w <= 0 || part.h <= 0) {
-    return;
-  }
-  if (surface.format->format != SDL_PIXELFORMAT_RGB888) {
-    changed.push_back(part);
-    return;
-  }
-  // Each picture pixel is compared with the top-left pixel of its block: a
-  // block is always written whole.
+namespace {
+
+// The bands of rows of `part` where the picture differs from what is held:
+// `heldRow(y)` points at what stands for the picture's pixel (part.x, y),
+// and each next pixel `step` further on.
+template <typename HeldRow>
+void AddChangedBands(const Bitmap& picture, const SDL_Rect& part, int step, HeldRow heldRow,
+                     std::vector<SDL_Rect>& changed) {
   SDL_Rect band{};
   int quietRows = 0;
   for (int y = part.y; y < part.y + part.h; ++y) {
     const Rgb* shown = picture.Pixels() + PixelIndex(part.x, y, picture.Width());
-    const auto* held =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
-                                        Size(at.y + y * scale) * Size(surface.pitch)) +
-        Size(at.x + part.x * scale);
+    const Uint32* held = heldRow(y);
     int first = 0;
     int last = part.w - 1;
-    if (scale == 1) {
+    if (step == 1) {
       if (std::memcmp(shown, held, Size(part.w) * sizeof(Rgb)) == 0) {
         first = part.w;
       }
     } else {
-      while (first < part.w && shown[first] == held[Size(first) * Size(scale)]) {
+      while (first < part.w && shown[first] == held[Size(first) * Size(step)]) {
         ++first;
       }
     }
@@ -128,10 +120,10 @@ void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placemen
       }
       continue;
     }
-    while (shown[first] == held[Size(first) * Size(scale)]) {
+    while (shown[first] == held[Size(first) * Size(step)]) {
       ++first;
     }
-    while (shown[last] == held[Size(last) * Size(scale)]) {
+    while (shown[last] == held[Size(last) * Size(step)]) {
       --last;
     }
     const int left = part.x + first;
@@ -147,6 +139,63 @@ void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placemen
   }
   if (band.h > 0) {
     changed.push_back(band);
+  }
+}
+
+}  // namespace
+
+void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
+                     const SDL_Surface& surface, std::vector<SDL_Rect>& changed) {
+  const int scale = at.scale;
+  const SDL_Rect part = Clip(picture, rect, at, surface);
+  if (part.w <= 0 || part.h <= 0) {
+    return;
+  }
+  if (surface.format->format != SDL_PIXELFORMAT_RGB888) {
+    changed.push_back(part);
+    return;
+  }
+  // Each picture pixel is compared with the top-left pixel of its block: a
+  // block is always written whole.
+  AddChangedBands(
+      picture, part, scale,
+      [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                               Size(at.y + y * scale) * Size(surface.pitch)) +
+               Size(at.x + part.x * scale);
+      },
+      changed);
+}
+
+void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
+                     const SDL_Surface& surface, const Bitmap& shown,
+                     std::vector<SDL_Rect>& changed) {
+  const SDL_Rect part = Clip(picture, rect, at, surface);
+  if (part.w <= 0 || part.h <= 0) {
+    return;
+  }
+  if (shown.Width() != picture.Width() || shown.Height() != picture.Height()) {
+    changed.push_back(part);
+    return;
+  }
+  AddChangedBands(
+      picture, part, 1,
+      [&](int y) { return shown.Pixels() + PixelIndex(part.x, y, shown.Width()); }, changed);
+}
+
+void KeepShown(const Bitmap& picture, const SDL_Rect& rect, Bitmap& shown) {
+  if (shown.Width() != picture.Width() || shown.Height() != picture.Height()) {
+    return;
+  }
+  const SDL_Rect bounds{0, 0, picture.Width(), picture.Height()};
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&rect, &bounds, &part) == SDL_FALSE) {
+    return;
+  }
+  Rgb* target = shown.Pixels();
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    const std::size_t at = PixelIndex(part.x, y, picture.Width());
+    std::memcpy(target + at, picture.Pixels() + at, Size(part.w) * sizeof(Rgb));
   }
 }
 

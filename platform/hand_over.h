@@ -39,4 +39,17 @@ void CopyToSurface(const Bitmap& picture, const SDL_Rect& rect, const Placement&
 void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
                      const SDL_Surface& surface, std::vector<SDL_Rect>& changed);
 
+// The same, compared with `shown` instead of the surface: a picture of the
+// same size that holds what CopyToSurface was given (see KeepShown). This
+// reads each pixel once, where a scaled surface is read a block's width
+// apart (at scale 4, a cache line for every four pixels), and it works with
+// a surface of any format. A `shown` of another size counts all as changed.
+void AddChangedParts(const Bitmap& picture, const SDL_Rect& rect, const Placement& at,
+                     const SDL_Surface& surface, const Bitmap& shown,
+                     std::vector<SDL_Rect>& changed);
+
+// Copies the `rect` part of `picture` (clipped to it) into `shown`, a picture
+// of the same size; nothing when the sizes differ.
+void KeepShown(const Bitmap& picture, const SDL_Rect& rect, Bitmap& shown);
+
 }  // namespace veldran

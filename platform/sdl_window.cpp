@@ -75,12 +75,21 @@ void SdlWindow::ShowPicture(const Bitmap& picture) {
     TakeOver(picture, *surface);
     changed_.push_back({0, 0, surface->w, surface->h});
   } else {
+    const bool copy = KeepsCopy(at, *surface);
     const sdl::SurfaceLock lock(*surface);
     for (const PixelRect& r : picture.Drawn()) {
-      AddChangedParts(picture, {r.x, r.y, r.w, r.h}, at, *surface, changed_);
+      const SDL_Rect drawn{r.x, r.y, r.w, r.h};
+      if (copy) {
+        AddChangedParts(picture, drawn, at, *surface, shown_, changed_);
+      } else {
+        AddChangedParts(picture, drawn, at, *surface, changed_);
+      }
     }
     for (SDL_Rect& r : changed_) {
       CopyToSurface(picture, r, at, *surface);
+      if (copy) {
+        KeepShown(picture, r, shown_);
+      }
       r = at.OnSurface(r);
     }
   }
@@ -115,11 +124,20 @@ Placement SdlWindow::PlacementFor(const Bitmap& picture, const SDL_Surface& surf
   return PlacementIn(surface.w, surface.h, picture.Width(), picture.Height(), scale_, Fullscreen());
 }
 
+bool SdlWindow::KeepsCopy(const Placement& at, const SDL_Surface& surface) {
+  return at.scale != 1 || surface.format->format != SDL_PIXELFORMAT_RGB888;
+}
+
 void SdlWindow::TakeOver(const Bitmap& picture, SDL_Surface& surface) {
   SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
-  const sdl::SurfaceLock lock(surface);
-  CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()}, PlacementFor(picture, surface),
-                surface);
+  const Placement at = PlacementFor(picture, surface);
+  {
+    const sdl::SurfaceLock lock(surface);
+    CopyToSurface(picture, {0, 0, picture.Width(), picture.Height()}, at, surface);
+  }
+  // A window at scale 1 in our format needs no copy: its room goes back.
+  shown_ = KeepsCopy(at, surface) ? Bitmap(picture.Width(), picture.Height()) : Bitmap();
+  KeepShown(picture, {0, 0, picture.Width(), picture.Height()}, shown_);
 }
 
 }  // namespace veldran

@@ -52,9 +52,17 @@ class SdlWindow {
   void TakeOver(const Bitmap& picture, SDL_Surface& surface);
   Placement PlacementFor(const Bitmap& picture, const SDL_Surface& surface) const;
 
+  // Whether the changes are found in a copy of what the surface shows rather
+  // than in the surface itself: where the surface holds the picture scaled,
+  // or in a format of its own.
+  static bool KeepsCopy(const Placement& at, const SDL_Surface& surface);
+
   int scale_;
   sdl::WindowPtr window_;
   std::vector<SDL_Rect> changed_;  // kept from frame to frame for its room
+  // What the surface shows, at the picture's size, for KeepsCopy; empty
+  // otherwise.
+  Bitmap shown_;
 };
 
 }  // namespace veldran

@@ -28,7 +28,9 @@ LARGE_SCREEN = (2560, 1600)
 # 2048 lines: half is 1024, room for a window at scale 2.
 TALL_SCREEN = (2560, 2048)
 
-scenario = vh.Scenarios(__doc__)
+# Each scenario in a network namespace of its own where one can be had: its
+# copies of the game meet one another's lock, and no other copy's.
+scenario = vh.Scenarios(__doc__, shared_network=True)
 
 
 def keep_picture(desktop, name):
@@ -352,29 +354,8 @@ def installed_layout(desktop):
 
 def title_shot(desktop, game, scale):
     """The window's pixels once the title has settled (two equal grabs)."""
-    x, y = game.origin
     w, h = (side * scale for side in desktop.facts.picture_size)
-    last = [None]
-
-    def settled():
-        raw = desktop.grab(x, y, w, h)
-        same = raw == last[0]
-        last[0] = raw
-        return raw if same else None
-    return wait_until("a settled title", settled, timeout=20, interval=0.2)
-
-
-def doubled(raw, w, h):
-    rows = []
-    for y in range(h):
-        row = raw[y * w * 3:(y + 1) * w * 3]
-        wide = b"".join(row[i:i + 3] * 2 for i in range(0, len(row), 3))
-        rows.append(wide + wide)
-    return b"".join(rows)
-
-
-def differing_pixels(a, b):
-    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+    return desktop.settled("a settled title", *game.origin, w, h)
 
 
 @scenario(screen=LARGE_SCREEN)
@@ -382,7 +363,7 @@ def scale_two(desktop):
     game = desktop.start_game().wait_window()
     desktop.wait_screen("title page 0", title_page0)
     w, h = desktop.facts.picture_size
-    expected = doubled(title_shot(desktop, game, 1), w, h)
+    expected = vh.enlarged(title_shot(desktop, game, 1), w, h, 2)
     check(game.close_window() == 0, "close failed")
 
     game = desktop.start_game(args=["--scale", "2"]).wait_window(scale=2)
@@ -393,7 +374,7 @@ def scale_two(desktop):
     except vh.Failure:
         got = desktop.grab(x, y, 2 * w, 2 * h)
         raise vh.Failure("the %d x %d window differs from the doubled title in %d pixels"
-                         % (2 * w, 2 * h, differing_pixels(got, expected)))
+                         % (2 * w, 2 * h, vh.differing_pixels(got, expected)))
     # Keys still reach it.
     game.key("j")
     wait_until("the mode selection at scale 2",

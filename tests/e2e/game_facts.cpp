@@ -1,7 +1,7 @@
 // Prints, as JSON, what the Python harness needs to know about the game: the
-// picture's size, where the board and its limit line stand, the window's
-// title, the version and usage lines and the start-up messages, all taken from
-// the game's own constants so the tests never copy them by hand.
+// picture's size, where the board, its limit line and the status panel stand,
+// the window's title, the version and usage lines and the start-up messages,
+// all taken from the game's own constants so the tests never copy them by hand.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -84,8 +84,8 @@ int main() {
   std::printf("{\n  \"picture\": {\"width\": %d, \"height\": %d},\n", kScreenWidth, kScreenHeight);
   std::printf(
       "  \"board\": {\"left\": %d, \"top\": %d, \"columns\": %d, \"rows\": %d, "
-      "\"tile\": %d},\n",
-      kBoardLeft, kBoardTop, kBoardCols, kBoardRows, kTileSize);
+      "\"tile\": %d, \"panel_left\": %d},\n",
+      kBoardLeft, kBoardTop, kBoardCols, kBoardRows, kTileSize, kPanelLeft);
   std::printf(
       "  \"limit_line\": {\"left\": %d, \"top\": %d, \"right\": %d, \"bottom\": %d, "
       "\"colour\": [%u, %u, %u]},\n",

@@ -4,14 +4,17 @@ The end-to-end and process scenarios, the fault suite and the desktop benchmark
 all start the game through this module:
 
   Facts         what the game's own constants say (tests/e2e/game_facts prints
-                them): picture size, board, limit line, title, messages.
+                them): picture size, board, limit line, panel, title, messages.
   Tools         where the game, its tile sheet and the helper programs are.
   XServer       an Xvfb that picks its own free display (-displayfd), with
-                pictures of the screen, the window tree and, on request, a
-                window manager (openbox).
+                pictures of the screen, the window tree, the mouse pointer
+                and, on request, a window manager (openbox) that activates
+                and minimises windows.
   Desktop       an XServer plus a scenario's own program folder, HOME and
-                XDG_CONFIG_HOME, and the copies of the game started there.
-  Game          one running copy: its window, keys, standard error, close.
+                XDG_CONFIG_HOME, the copies of the game started there and
+                other programs' windows.
+  Game          one running copy: its window (also over the full screen), its
+                picture, keys, wake-ups, standard error, close.
   Scenarios     a script's list of scenarios; `--list` prints their names for
                 CMake, a name runs that one on a fresh Desktop.
 
@@ -19,7 +22,10 @@ Nothing here knows a scenario, and no scenario starts Xvfb or the game by hand.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import functools
+import glob
 import json
 import os
 import re
@@ -31,6 +37,8 @@ import tempfile
 import time
 import traceback
 
+# Set in a scenario's environment once it runs in a network namespace of its own.
+SHARED_NETWORK_MARK = "VELDRAN_SCENARIO_NETWORK"
 DEFAULT_SCREEN = (1024, 768)  # 768 lines: the automatic window scale stays at 1
 # Variables that would send the game elsewhere than the private X server.
 FOREIGN_DISPLAY_VARIABLES = ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_VIDEO_X11_WMCLASS",
@@ -83,6 +91,47 @@ def proc_status_kib(pid, field):
     return None
 
 
+class _CursorImage(ctypes.Structure):
+    """XFixesCursorImage, as <X11/extensions/Xfixes.h> lays it out."""
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+@functools.lru_cache(maxsize=None)
+def _xlib():
+    found = [ctypes.util.find_library(name) for name in ("X11", "Xfixes")]
+    check(all(found), "libX11 or libXfixes is not installed")
+    x11, xfixes = (ctypes.CDLL(name) for name in found)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    return x11, xfixes
+
+
+def _visible_cursor_pixels(display):
+    x11, xfixes = _xlib()
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, "cannot open display " + display)
+    try:
+        image = xfixes.XFixesGetCursorImage(connection)
+        check(image, "no cursor image from " + display)
+        try:
+            cursor = image.contents
+            # ARGB, one pixel in each unsigned long.
+            return sum(1 for i in range(cursor.width * cursor.height)
+                       if cursor.pixels[i] >> 24 & 0xFF)
+        finally:
+            x11.XFree(image)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 # --- what the game says about itself ------------------------------------------
 
 class Facts:
@@ -95,6 +144,9 @@ class Facts:
             self.board_origin = (board["left"], board["top"])
             self.board_size = (board["columns"], board["rows"])
             self.tile = board["tile"]
+            # The status panel fills every column from here rightwards; a
+            # pause covers the board up to it.
+            self.panel_left = board["panel_left"]
             line = data["limit_line"]
             # The red line's pixels: the box from (left, top) up to, not
             # including, (right, bottom).
@@ -146,12 +198,40 @@ def tools_from(options):
 # --- pictures -------------------------------------------------------------------
 
 class Screen:
-    """One picture of the whole virtual screen, RGB, rows top first."""
+    """One picture of the whole virtual screen, or of a box of it, RGB, rows
+    top first."""
 
     def __init__(self, raw, width, facts=None):
         self.raw = raw
         self.width = width
+        self.height = len(raw) // (3 * width) if width else 0
         self.facts = facts
+
+    def box(self, x, y, w, h):
+        """The RGB bytes of the box from (x, y), w x h, row by row."""
+        return b"".join(self.raw[((y + row) * self.width + x) * 3:
+                                 ((y + row) * self.width + x + w) * 3] for row in range(h))
+
+    def part(self, x, y, w, h):
+        """The box as a Screen of its own, for checks that count from its corner."""
+        return Screen(self.box(x, y, w, h), w, self.facts)
+
+    def colours(self, x1, y1, x2, y2):
+        """The distinct colours in the box from (x1, y1) up to (x2, y2), excluded."""
+        return {self.pixel(x, y) for y in range(y1, y2) for x in range(x1, x2)}
+
+    def black_outside(self, x, y, w, h):
+        """True when every pixel outside the box from (x, y), w x h, is black."""
+        row_bytes = self.width * 3
+        black = bytes(row_bytes)
+        for row in range(self.height):
+            line = self.raw[row * row_bytes:(row + 1) * row_bytes]
+            if y <= row < y + h:
+                if line[:x * 3] != black[:x * 3] or line[(x + w) * 3:] != black[(x + w) * 3:]:
+                    return False
+            elif line != black:
+                return False
+        return True
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -187,6 +267,21 @@ class Screen:
         """The play screen: the limit line stands whole where the game draws it."""
         x1, y1, x2, y2 = self.facts.limit_line
         return self.count(x1, y1, x2, y2, self.facts.limit_colour) == (x2 - x1) * (y2 - y1)
+
+
+def enlarged(raw, w, h, scale):
+    """A w x h picture (RGB bytes) with each pixel a scale x scale block, as the
+    game shows its picture at that scale."""
+    rows = []
+    for y in range(h):
+        row = raw[y * w * 3:(y + 1) * w * 3]
+        wide = b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3))
+        rows.append(wide * scale)
+    return b"".join(rows)
+
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
 
 
 # Where the screens' texts stand in a window at the top-left corner: enough to
@@ -260,12 +355,37 @@ class XServer:
         return "IsViewable" in self.run("xwininfo", "-id", window).stdout
 
     def window_geometry(self, window):
-        """((x, y), (width, height)) of a window's client area on the screen."""
-        said = self.xdotool("getwindowgeometry", window)
-        position = re.search(r"Position: (-?\d+),(-?\d+)", said)
-        size = re.search(r"Geometry: (\d+)x(\d+)", said)
-        check(position and size, "no geometry for window %s: %r" % (window, said))
-        return tuple(map(int, position.groups())), tuple(map(int, size.groups()))
+        """((x, y), (width, height)) of a window's client area on the screen.
+        (xdotool's getwindowgeometry adds a window manager's frame offset twice.)"""
+        said = self.run("xwininfo", "-id", window).stdout
+        found = [re.search(r"^\s*%s:\s+(-?\d+)$" % name, said, re.MULTILINE)
+                 for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        check(all(found), "no geometry for window %s: %r" % (window, said))
+        x, y, w, h = (int(f.group(1)) for f in found)
+        return (x, y), (w, h)
+
+    def activate(self, window):
+        """Asks the window manager to give `window` the focus and raise it, and
+        waits until it has (_NET_ACTIVE_WINDOW)."""
+        self.xdotool("windowactivate", "--sync", window)
+        wait_until("window %s to be active" % window,
+                   lambda: self.active_window() == int(window, 0), timeout=10)
+
+    def active_window(self):
+        said = self.xdotool("getactivewindow")
+        return int(said) if said.isdigit() else None
+
+    def minimise(self, window):
+        """Asks the window manager to iconify `window`, and waits until it is unmapped."""
+        self.xdotool("windowminimize", "--sync", window)
+        wait_until("window %s to be minimised" % window, lambda: not self.viewable(window),
+                   timeout=10)
+
+    def cursor_pixels(self):
+        """How many pixels of the mouse pointer's current picture can be seen:
+        0 when the window under it has hidden it (XFixes, which any X server
+        of ours has; a screenshot never shows the pointer)."""
+        return _visible_cursor_pixels(self.display)
 
     # Pictures.
     def grab(self, x, y, w, h):
@@ -276,18 +396,32 @@ class XServer:
         check(len(raw) == w * h * 3, "unexpected size of a screen part")
         return raw
 
-    def screenshot(self):
+    def screenshot(self, box=None):
+        """The whole screen, or the (x, y, w, h) box of it, as a Screen."""
+        if box:
+            return Screen(self.grab(*box), box[2], self.facts)
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                              env=self.env, capture_output=True, check=True).stdout
         check(len(raw) == self.width * self.height * 3, "unexpected screenshot size")
         return Screen(raw, self.width, self.facts)
 
-    def wait_screen(self, what, predicate, timeout=10.0):
-        """The first screenshot that `predicate` accepts."""
+    def wait_screen(self, what, predicate, timeout=10.0, box=None):
+        """The first screenshot (of `box`, if given) that `predicate` accepts."""
         def probe():
-            screen = self.screenshot()
+            screen = self.screenshot(box)
             return screen if predicate(screen) else None
         return wait_until(what, probe, timeout=timeout, interval=0.1)
+
+    def settled(self, what, x, y, w, h, timeout=20):
+        """The pixels of a box once two grabs in a row agree."""
+        last = [None]
+
+        def probe():
+            raw = self.grab(x, y, w, h)
+            same = raw == last[0]
+            last[0] = raw
+            return raw if same else None
+        return wait_until(what, probe, timeout=timeout, interval=0.2)
 
     def save_picture(self, path, box=None):
         """A PNG of the screen, or of the (x, y, w, h) box of it."""
@@ -423,6 +557,7 @@ class Desktop(XServer):
         self.game_dir = os.path.dirname(self.game_path)
         self.home = self.env["HOME"]
         self.games = []
+        self.clients = []
 
     def settings_path(self):
         return os.path.join(self.game_dir, self.facts.settings_name)
@@ -437,6 +572,20 @@ class Desktop(XServer):
                     stderr_path=os.path.join(self.tmp, "stderr-%d.txt" % len(self.games)))
         self.games.append(game)
         return game
+
+    def start_client(self, *words, title):
+        """Another program with a window on this display, such as xmessage, to
+        take the focus from the game; ended with the desktop. Its window, once
+        shown (found by its title)."""
+        self.clients.append(subprocess.Popen(list(words), env=self.env, stdin=subprocess.DEVNULL,
+                                             stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL))
+
+        def shown():
+            ids = self.xdotool("search", "--all", "--onlyvisible", "--name",
+                               "^%s$" % re.escape(title)).split()
+            return ids[0] if ids else None
+        return wait_until("the window " + title, shown, timeout=20)
 
     def message_boxes(self):
         """The game's message boxes on the screen: viewable windows with its
@@ -465,6 +614,10 @@ class Desktop(XServer):
     def close(self):
         for game in self.games:
             game.kill()
+        for client in self.clients:
+            if client.poll() is None:
+                client.kill()
+                client.wait(timeout=10)
         super().close()
 
 
@@ -511,6 +664,26 @@ class Game:
     def alive(self):
         return self.proc.poll() is None
 
+    def wake_ups(self, seconds):
+        """How often the game's threads were woken in the next `seconds`: its
+        context switches, voluntary or not. A game that waits for nothing but
+        events, and is sent none, is never woken; a running game ticks 20
+        times a second."""
+        def switches():
+            total = 0
+            for path in glob.glob("/proc/%d/task/*/status" % self.proc.pid):
+                try:
+                    with open(path) as f:
+                        total += sum(int(line.split()[1]) for line in f
+                                     if line.startswith(("voluntary_ctxt_switches:",
+                                                         "nonvoluntary_ctxt_switches:")))
+                except OSError:
+                    pass  # a thread that ended between the listing and the read
+            return total
+        before = switches()
+        time.sleep(seconds)
+        return switches() - before
+
     def find_window(self):
         """This copy's game window once it is shown, else None."""
         # --all: without it xdotool takes a window meeting any one condition,
@@ -519,11 +692,14 @@ class Game:
                              "--name", "^%s$" % re.escape(self.tools.facts.title)).split()
         return ids[0] if ids else None
 
-    def wait_window(self, scale=1, timeout=20):
+    def wait_window(self, scale=1, timeout=20, fullscreen=False):
         """Waits for the window and points the keys at it. Without a window
         manager it stands at the top-left corner at scale 1, centred on the
-        screen at larger scales; a window manager places it as it likes."""
+        screen at larger scales; a window manager places it as it likes.
+        `fullscreen`: the window is to cover the screen instead."""
         self.window = wait_until("the game window", self.find_window, timeout=timeout)
+        if fullscreen:
+            return self.wait_fullscreen(timeout=timeout)
         picture_w, picture_h = self.tools.facts.picture_size
         w, h = picture_w * scale, picture_h * scale
         origin, size = self.x.window_geometry(self.window)
@@ -535,6 +711,46 @@ class Game:
         self.origin = origin
         self.point_at()
         return self
+
+    def _wait_area(self, what, accept, timeout):
+        """Waits until the client area's geometry pleases `accept`; it is the
+        window manager that moves and sizes the window, a moment after it was
+        asked. Points the keys at the window where it then stands."""
+        last = [None]
+
+        def probe():
+            last[0] = self.x.window_geometry(self.window)
+            return accept(*last[0])
+        try:
+            wait_until(what, probe, timeout=timeout)
+        except Failure:
+            raise Failure("the window never %s: its client area stays %d x %d at %d,%d"
+                          % ((what,) + last[0][1] + last[0][0]))
+        self.origin = last[0][0]
+        self.point_at()
+        return self
+
+    def wait_fullscreen(self, timeout=10):
+        """Waits until the window covers the whole screen."""
+        screen = (self.x.width, self.x.height)
+        return self._wait_area("covered the screen",
+                               lambda origin, size: origin == (0, 0) and size == screen, timeout)
+
+    def wait_windowed(self, scale=1, timeout=10):
+        """Waits until the window is the picture's size at `scale` again."""
+        w, h = (side * scale for side in self.tools.facts.picture_size)
+        return self._wait_area("came back to %d x %d" % (w, h),
+                               lambda origin, size: size == (w, h), timeout)
+
+    def picture(self, box=None):
+        """A Screen of the window's picture at scale 1 (or of the (x, y, w, h)
+        box of the screen), counting from its own top-left corner."""
+        return self.x.screenshot(box or self.origin + self.tools.facts.picture_size)
+
+    def wait_picture(self, what, predicate, timeout=10.0, box=None):
+        """The first picture of the window (see picture) that `predicate` accepts."""
+        return self.x.wait_screen(what, predicate, timeout=timeout,
+                                  box=box or self.origin + self.tools.facts.picture_size)
 
     def point_at(self):
         """Parks the pointer over the window and gives it the focus: without a
@@ -573,11 +789,16 @@ class Scenarios:
     `SCRIPT --list`; `SCRIPT [tool options] NAME` runs one.
 
     own_network: every copy of the game starts in a network namespace of its
-    own (see network_namespace_prefix), so the scenarios may run side by side."""
+    own (see network_namespace_prefix), so the scenarios may run side by side.
+    shared_network: the scenario, its X server and its copies of the game run
+    in one network namespace of their own (as root: `unshare -n`), so its
+    copies meet one another's lock but no copy started elsewhere on the
+    machine, by a player or by another checkout's tests."""
 
-    def __init__(self, description, own_network=False):
+    def __init__(self, description, own_network=False, shared_network=False):
         self.description = description
         self.own_network = own_network
+        self.shared_network = shared_network
         self.entries = {}
 
     def __call__(self, screen=DEFAULT_SCREEN, window_manager=False):
@@ -609,6 +830,12 @@ class Scenarios:
         missing = [o for o in ("game", "tiles", "x_close", "facts") if not getattr(options, o)]
         if missing:
             parser.error("needs " + ", ".join("--" + m.replace("_", "-") for m in missing))
+        if (self.shared_network and not os.environ.get(SHARED_NETWORK_MARK)
+                and network_namespace_prefix() == ("unshare", "-n")):
+            # The same script again, inside the namespace.
+            words = sys.argv[1:] if argv is None else list(argv)
+            return subprocess.run(["unshare", "-n", sys.executable, sys.argv[0], *words],
+                                  env=dict(os.environ, **{SHARED_NETWORK_MARK: "1"})).returncode
         return self.run(options.scenario, options)
 
     def run(self, name, options):
