@@ -476,6 +476,54 @@ def screens_match_the_window_code(desktop):
             desktop.wait_screen("the window showing " + name, lambda s: s.rows_match(rows))
 
 
+@scenario()
+def replay_of_a_played_game(desktop):
+    """A game played with real keys is kept as a replay beside the game;
+    --verify-replay reproduces its result and --replay ends on the same final
+    board, writing nothing."""
+    # A best score no short game beats: "HIGH SCORE!!" would cover the board
+    # in the game and not in the replay, whose window reads the new best.
+    with open(desktop.settings_path(), "w") as f:
+        f.write("[Game]\nHighScore=99999999\nHighScore2=99999999\n")
+    replays = os.path.join(desktop.game_dir, "replays")
+    game = desktop.start_game().wait_window()
+    start_game_from_title(desktop, game)
+
+    def kept():
+        game.key("w")
+        names = os.listdir(replays) if os.path.isdir(replays) else []
+        return names or None
+    names = wait_until("the game's end and its replay", kept, timeout=90, interval=0.15)
+    x, y = desktop.facts.board_origin
+    columns, rows = desktop.facts.board_size
+    tile = desktop.facts.tile
+    board = (x, y, columns * tile, rows * tile)
+    final = desktop.settled("the finished game's board", *board)
+    check(len(names) == 1 and "-endless-" in names[0] and names[0].endswith(".vreplay"),
+          "one endless replay, not %r" % names)
+    check(stat.S_IMODE(os.stat(replays).st_mode) == 0o700, "the replays folder is not 0700")
+    game.close_window()
+    game.exit_status("the game")
+    path = os.path.join(replays, names[0])
+
+    out = run_quietly(desktop, ["--verify-replay", path])
+    check(out.returncode == 0, "--verify-replay: status %d, %r %r"
+          % (out.returncode, out.stdout, out.stderr))
+    check(out.stdout.startswith("endless  score ") and " ticks " in out.stdout
+          and out.stdout.count("\n") == 1, "--verify-replay printed %r" % out.stdout)
+
+    before = tree(desktop.tmp)
+    watch = desktop.start_game(args=["--replay", path]).wait_window()
+    desktop.wait_screen("the replay's final board", lambda s: s.raw == final, timeout=60,
+                        box=board)
+    status = watch.exit_status("the replay")
+    check(status == 0, "--replay ended with status %d" % status)
+    after = tree(desktop.tmp)
+    written = {p for p in after if after[p] != before.get(p)}
+    written = {p for p in written if not os.path.basename(p).startswith("stderr-")}
+    check(not written, "--replay wrote %r" % sorted(written))
+
+
 if __name__ == "__main__":
     def e2e_options(parser):
         parser.add_argument("--build-dir", help="the build folder, for installed_layout")
