@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "replay_shelf.h"
 #include "scratch_folder.h"
 #include "sdl_platform.h"
 
@@ -82,6 +85,55 @@ TEST_F(InstalledSettingsTest, AHugeFileIsRefusedByItsSize) {
                   std::to_string(kSettingsFileLimit) + " bytes the game reads of it at most");
   }
   EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30);
+}
+
+// Replays go to the user's data folder, made 0700, each written whole; the
+// shelf keeps its bound and lets nothing else go; a folder that cannot be
+// made is said once, however many games are kept meanwhile.
+TEST_F(InstalledSettingsTest, ReplaysAreKeptInTheDataFolderAndTheShelfKeepsItsBound) {
+  ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  SdlPlatform platform;
+  const fs::path folder = dir_ / "data" / "veldran" / "replays";
+  Replay replay;
+  replay.gameVersion = "0.14";
+  replay.result = {true, 5, 3, 100};
+  platform.KeepReplay(replay);
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(Mode(folder), fs::perms::owner_all);
+  const std::vector<fs::path> kept{fs::directory_iterator(folder), fs::directory_iterator()};
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream in(kept.front(), std::ios::binary);
+  EXPECT_EQ(DecodeReplay(std::string{std::istreambuf_iterator<char>(in), {}}), replay);
+
+  // A full shelf: 120 older games of no note, a foreign file and a leftover
+  // of a write cut short.
+  for (int i = 0; i < 120; ++i) {
+    Replay old = replay;
+    old.result.score = 1;
+    std::ofstream(folder / ReplayFileName(1000LL * i, old)) << "old";
+  }
+  std::ofstream(folder / "notes.txt") << "mine";
+  const std::string leftover = ReplayFileName(5000, replay) + ".tmp-99-0";
+  std::ofstream(folder / leftover) << "half";
+  platform.KeepReplay(replay);
+  std::size_t ours = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    ours += ParseReplayFileName(entry.path().filename().string()) ? 1 : 0;
+  }
+  EXPECT_EQ(ours, kRecentReplaysKept + 1) << "the 100 most recent and the best";
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  EXPECT_FALSE(fs::exists(folder / leftover));
+
+  ::setenv("XDG_DATA_HOME", (dir_ / "in-the-way").c_str(), 1);
+  std::ofstream(dir_ / "in-the-way") << "a file where the folder should be";
+  SdlPlatform blocked;
+  testing::internal::CaptureStderr();
+  blocked.KeepReplay(replay);
+  blocked.KeepReplay(replay);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("replays cannot be kept"), std::string::npos) << said;
+  EXPECT_EQ(said.find("replays cannot be kept"), said.rfind("replays cannot be kept")) << said;
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
