@@ -130,13 +130,13 @@ std::optional<std::string> SdlPlatform::ReadSettingsText() {
 }
 
 // The installed layout's folder may not exist yet: it is made on the first
-// write, never merely by reading.
+// write, never merely by reading, and never the home folder it goes in.
 void SdlPlatform::WriteSettingsText(std::string_view text) {
   const std::string path = SettingsPath();
   if (path.empty()) {
     throw FileError(kNoSettingsPlaceMessage);
   }
-  CreatePrivateFolders(std::filesystem::path(path).parent_path().string());
+  CreatePrivateFolders(std::filesystem::path(path).parent_path().string(), Locations().homeFolder);
   WriteFileAtomically(path, text);
 }
 
