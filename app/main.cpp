@@ -33,6 +33,7 @@ int Print(const std::string& text) {
 int main(int argc, char** argv) {
   veldran::OpenMissingStandardStreams();  // before anything else takes 0, 1 or 2
   veldran::IgnoreBrokenPipes();
+  veldran::EndForkedChildrenWithTheProcess();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const veldran::CommandLine line = veldran::ParseCommandLine(args);
   veldran::SdlPlatform platform;
