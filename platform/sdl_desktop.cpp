@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "close_signals.h"
 #include "display_check.h"
 #include "sdl_platform.h"
 
@@ -96,8 +97,26 @@ const FileLocations& SdlPlatform::Locations() {
   return *locations_;
 }
 
+// SDL's events start alone first: that touches no display, and sets SDL's
+// handlers for SIGINT and SIGTERM, which the game's own take over before the
+// display is opened. So a start that hangs on the display, or later on a box,
+// can always be ended.
 bool SdlPlatform::OpenDisplay() {
   SetDesktopManners();
+  try {
+    const CloseSignalsHeldBack held;
+    events_.emplace(SDL_INIT_EVENTS);
+    signals_.emplace();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), e.what());
+    return false;
+  }
+  const auto noDisplay = [] {
+    const std::string message =
+        NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"));
+    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
+    return false;
+  };
   try {
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
@@ -108,10 +127,7 @@ bool SdlPlatform::OpenDisplay() {
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (driver != nullptr && ShowsNothingUnasked(driver, requested ? requested : "")) {
     video_.reset();
-    const std::string message =
-        NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"));
-    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
-    return false;
+    return noDisplay();
   }
   return true;
 }
