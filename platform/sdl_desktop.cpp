@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "child_check.h"
 #include "close_signals.h"
 #include "display_check.h"
 #include "sdl_platform.h"
@@ -72,6 +74,29 @@ void SetDesktopManners() {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
+// A display that takes longer than this to answer is taken for none.
+constexpr std::chrono::seconds kDisplayAnswerLimit{5};
+
+// Without DISPLAY, SDL has only Wayland to show a window on, and SDL 2.26's
+// Wayland start crashes when WAYLAND_DISPLAY names a socket that is no
+// compositor, and waits for ever on one that never answers. So unless the
+// player chose the driver, the start is tried first in a child process: its
+// crash, its hang or its failure become the no-display message, and libwayland's
+// own complaints stay in the child.
+bool DisplayNeedsTrying() {
+  const auto display = Environment("DISPLAY");
+  const auto driver = Environment(SDL_HINT_VIDEODRIVER);
+  return (!display || display->empty()) && (!driver || driver->empty());
+}
+
+bool VideoStartsVisibly() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && !ShowsNothingUnasked(driver, "");
+}
+
 }  // namespace
 
 // Decided once: the layout must not change under a running game.
@@ -117,6 +142,12 @@ bool SdlPlatform::OpenDisplay() {
     std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
     return false;
   };
+  if (DisplayNeedsTrying()) {
+    const ChildOutcome tried = CheckInChild(VideoStartsVisibly, kDisplayAnswerLimit);
+    if (tried != ChildOutcome::Passed && tried != ChildOutcome::NotRun) {
+      return noDisplay();
+    }
+  }
   try {
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
