@@ -13,21 +13,35 @@
 #include "replay_commands.h"
 #include "replay_recorder.h"
 #include "sdl_platform.h"
+#include "standard_output.h"
 #include "startup.h"
+
+namespace {
+
+// As the GNU tools do: output that did not arrive is an error.
+int Print(const std::string& text) {
+  const std::string error = veldran::WriteAndClose(stdout, text);
+  if (error.empty()) {
+    return veldran::kExitOk;
+  }
+  std::fprintf(stderr, "veldran: write error: %s\n", error.c_str());
+  return veldran::kExitFailure;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   veldran::OpenMissingStandardStreams();  // before anything else takes 0, 1 or 2
   veldran::IgnoreBrokenPipes();
+  veldran::EndForkedChildrenWithTheProcess();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const veldran::CommandLine line = veldran::ParseCommandLine(args);
   veldran::SdlPlatform platform;
   switch (line.action) {
     case veldran::CommandAction::ShowHelp:
-      std::fputs(veldran::HelpText(platform.SettingsPath()).c_str(), stdout);
-      return veldran::kExitOk;
+      return Print(veldran::HelpText(platform.SettingsPath()));
     case veldran::CommandAction::ShowVersion:
-      std::printf("%s\n", veldran::VersionText().c_str());
-      return veldran::kExitOk;
+      return Print(veldran::VersionText() + "\n");
     case veldran::CommandAction::Refuse:
       std::fprintf(stderr, "veldran: %s\n%s", line.error.c_str(), veldran::UsageText().c_str());
       return veldran::kExitBadCommandLine;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "quote.h"
+
 namespace veldran {
 
 std::string VersionText() {
@@ -12,6 +14,14 @@ std::string VersionText() {
 namespace {
 
 constexpr std::string_view kScaleOption = "--scale";
+// Enough for any word a player means; a pasted page is cut.
+constexpr std::size_t kQuotedWordLimit = 100;
+
+// A word of the command line as the complaint shows it: it may hold terminal
+// escapes or bytes that are no text.
+std::string Quoted(std::string_view word) {
+  return "\"" + QuoteForMessage(word, Unprintable::Escaped, kQuotedWordLimit) + "\"";
+}
 
 bool Refuse(CommandLine& line, std::string error) {
   line.action = CommandAction::Refuse;
@@ -24,7 +34,7 @@ bool Refuse(CommandLine& line, std::string error) {
 bool TakeScale(CommandLine& line, std::string_view value) {
   const auto scale = ParseScale(value);
   if (!scale) {
-    return Refuse(line, "--scale takes 1, 2, 3, 4 or auto, not \"" + std::string(value) + "\"");
+    return Refuse(line, "--scale takes 1, 2, 3, 4 or auto, not " + Quoted(value));
   }
   line.scale = scale;
   return true;
@@ -103,10 +113,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (word == "--windowed") {
       line.fullscreen = false;
     } else if (word.starts_with("-")) {
-      Refuse(line, "unknown option \"" + std::string(word) + "\"");
+      Refuse(line, "unknown option " + Quoted(word));
       return line;
     } else {
-      Refuse(line, "unexpected argument \"" + std::string(word) + "\"");
+      Refuse(line, "unexpected argument " + Quoted(word));
       return line;
     }
   }

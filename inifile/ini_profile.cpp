@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ascii.h"
+#include "quote.h"
 
 namespace veldran {
 
@@ -277,16 +278,7 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
 
 std::string QuotableValue(std::string_view value) {
   constexpr std::size_t kLimit = 40;
-  std::string shown;
-  for (const char c : value) {
-    const auto ch = static_cast<unsigned char>(c);
-    if (shown.size() >= kLimit) {
-      shown += "...";
-      break;
-    }
-    shown += (ch < 0x20 || ch == 0x7F) ? '?' : static_cast<char>(ch);
-  }
-  return shown;
+  return QuoteForMessage(value, Unprintable::Masked, kLimit);
 }
 
 }  // namespace veldran

@@ -36,8 +36,9 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text);
 // A whole decimal number in the signed 32-bit range, optionally signed.
 std::optional<std::int32_t> ParseDecimalInt32(std::string_view text);
 
-// A value from a damaged file may hold anything: at most its first 40 bytes,
-// control characters as '?', and "..." when cut, for quoting in a message.
+// A value from a damaged file may hold anything: quoted for a message with
+// what is not printable masked as '?', in at most 40 bytes before the "..."
+// of a cut, which falls between characters.
 std::string QuotableValue(std::string_view value);
 
 }  // namespace veldran

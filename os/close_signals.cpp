@@ -1,12 +1,14 @@
 // Rides on SDL's own signal handling rather than beside it: only SDL can put
 // SDL_QUIT in its queue from a signal handler safely (it sets a flag that its
 // next event pump turns into the event), and the signal has already woken the
-// event wait by interrupting it. So each of our signals hands on to SDL's
-// handler as if SIGTERM had come.
+// event wait by interrupting it. So the first signal in the window hands on to
+// SDL's handler as if SIGTERM had come.
 #include "close_signals.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <csignal>
 #include <iterator>
 
 namespace veldran {
@@ -15,43 +17,99 @@ namespace {
 constexpr int kSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr std::size_t kCount = std::size(kSignals);
 
+enum Phase : int { kStarting, kWindow, kSaving, kDone };
+
+volatile std::sig_atomic_t g_phase = kStarting;
 volatile std::sig_atomic_t g_received = 0;
+// The signal that started the deadline, and so ends the game when it passes.
+volatile std::sig_atomic_t g_deadlineSignal = 0;
+unsigned g_deadlineSeconds = CloseSignals::kDeadlineSeconds;
 // SDL's handler and the signal to hand it.
-void (*g_sdl_handler)(int) = nullptr;
-int g_sdl_signal = 0;
+void (*g_sdlHandler)(int) = nullptr;
+int g_sdlSignal = 0;
 struct sigaction g_previous[kCount];
 bool g_installed[kCount] = {};
+struct sigaction g_previousAlarm;
+bool g_alarmInstalled = false;
 
 void OnCloseSignal(int sig);
+void OnDeadline(int sig);
 
-void Install(int sig) {
+// One at a time, the deadline included: each handler sees what the one before
+// it marked.
+struct sigaction HandlerAction(void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = OnCloseSignal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (const int other : kSignals) {
-    sigaddset(&action.sa_mask, other);  // one at a time: the second sees the first's mark
+    sigaddset(&action.sa_mask, other);
   }
+  sigaddset(&action.sa_mask, SIGALRM);
   // The event wait is a poll, which a handler interrupts whatever this says;
   // the file writes of the close are not interrupted.
   action.sa_flags = SA_RESTART;
+  return action;
+}
+
+void Install(int sig) {
+  const struct sigaction action = HandlerAction(OnCloseSignal);
   sigaction(sig, &action, nullptr);
+}
+
+// The signal's default action, which for these three ends the process, as if
+// the game had never handled it.
+void EndNow(int sig) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  raise(sig);  // delivered as the handler returns, if not before
+}
+
+void StartDeadline(int sig) {
+  if (g_deadlineSignal == 0) {
+    g_deadlineSignal = sig;
+    alarm(g_deadlineSeconds);
+  }
 }
 
 void OnCloseSignal(int sig) {
   const int saved_errno = errno;
-  if (g_received != 0) {
-    // Asked twice: the game is stuck on something (a box), so end it now.
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(sig, &fallback, nullptr);
-    raise(sig);  // delivered as the handler returns
-  } else {
-    g_received = sig;
-    g_sdl_handler(g_sdl_signal);
-    Install(g_sdl_signal);  // SDL's handler sets itself up again each time
+  switch (g_phase) {
+    case kWindow:
+      if (g_received == 0) {
+        g_received = sig;
+        g_sdlHandler(g_sdlSignal);
+        Install(g_sdlSignal);  // SDL's handler sets itself up again each time
+      } else {
+        StartDeadline(sig);
+      }
+      break;
+    case kSaving:
+      if (g_received == 0) {
+        g_received = sig;
+      }
+      StartDeadline(sig);
+      break;
+    case kDone:
+      // After a close a signal asked for, the game is on its way out with no
+      // box to wait on: another signal is the same request. After the
+      // player's own close it may be showing a box, which must not hold it.
+      if (g_received != 0) {
+        StartDeadline(sig);
+      } else {
+        EndNow(sig);
+      }
+      break;
+    default:
+      EndNow(sig);
+      break;
   }
   errno = saved_errno;
+}
+
+void OnDeadline(int) {
+  EndNow(g_deadlineSignal);
 }
 
 bool IsHandler(const struct sigaction& action) {
@@ -61,9 +119,13 @@ bool IsHandler(const struct sigaction& action) {
 
 }  // namespace
 
-CloseSignals::CloseSignals() {
+CloseSignals::CloseSignals(unsigned deadlineSeconds) {
+  g_phase = kStarting;
   g_received = 0;
-  g_sdl_handler = nullptr;
+  g_deadlineSignal = 0;
+  g_deadlineSeconds = deadlineSeconds;
+  g_sdlHandler = nullptr;
+  g_alarmInstalled = false;
   for (std::size_t i = 0; i < kCount; ++i) {
     g_installed[i] = false;
     sigaction(kSignals[i], nullptr, &g_previous[i]);
@@ -71,14 +133,16 @@ CloseSignals::CloseSignals() {
   // SIGTERM's handler, or SIGINT's when the game was started with SIGTERM
   // ignored (kSignals lists them last, SIGTERM at the end).
   for (std::size_t i = kCount; i-- > 1;) {
-    if (g_sdl_handler == nullptr && IsHandler(g_previous[i])) {
-      g_sdl_handler = g_previous[i].sa_handler;
-      g_sdl_signal = kSignals[i];
+    if (g_sdlHandler == nullptr && IsHandler(g_previous[i])) {
+      g_sdlHandler = g_previous[i].sa_handler;
+      g_sdlSignal = kSignals[i];
     }
   }
-  if (g_sdl_handler == nullptr) {
+  if (g_sdlHandler == nullptr) {
     return;
   }
+  const struct sigaction deadline = HandlerAction(OnDeadline);
+  g_alarmInstalled = sigaction(SIGALRM, &deadline, &g_previousAlarm) == 0;
   for (std::size_t i = 0; i < kCount; ++i) {
     // SIGHUP only with its default action: nohup's ignore stands. SIGINT and
     // SIGTERM only where SDL handles them.
@@ -93,15 +157,52 @@ CloseSignals::CloseSignals() {
 }
 
 CloseSignals::~CloseSignals() {
+  if (g_received != 0) {
+    // A signal asked the game to end, and it is on its way out: a repeated
+    // one must not kill it now, with the settings saved and the status its
+    // own. The handling stays to the end of the process, deadline included.
+    return;
+  }
   for (std::size_t i = 0; i < kCount; ++i) {
     if (g_installed[i]) {
       sigaction(kSignals[i], &g_previous[i], nullptr);
     }
   }
+  if (g_deadlineSignal != 0) {
+    alarm(0);
+  }
+  if (g_alarmInstalled) {
+    sigaction(SIGALRM, &g_previousAlarm, nullptr);
+  }
+}
+
+void CloseSignals::WindowOpens() {
+  g_phase = kWindow;
+}
+
+void CloseSignals::SaveBegins() {
+  g_phase = kSaving;
+}
+
+void CloseSignals::SaveEnds() {
+  g_phase = kDone;
 }
 
 bool CloseSignals::Received() {
   return g_received != 0;
+}
+
+CloseSignalsHeldBack::CloseSignalsHeldBack() {
+  sigset_t close;
+  sigemptyset(&close);
+  for (const int sig : kSignals) {
+    sigaddset(&close, sig);
+  }
+  pthread_sigmask(SIG_BLOCK, &close, &previous_);
+}
+
+CloseSignalsHeldBack::~CloseSignalsHeldBack() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace veldran

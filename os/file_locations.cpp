@@ -26,18 +26,42 @@ bool IsAbsolute(const std::string& path) {
   return !path.empty() && path.front() == '/';
 }
 
+// Whether `dir` is `home` or a folder below it, by their names alone.
+bool IsWithin(const std::string& dir, const std::string& home) {
+  const fs::path relative =
+      fs::path(dir).lexically_normal().lexically_relative(fs::path(home + "/").lexically_normal());
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+// Why no folder can be made in `home`; empty when one can.
+std::string WhatIsWrongWithHome(const std::string& home) {
+  struct stat info {};
+  if (::stat(home.c_str(), &info) != 0) {
+    const int error = errno;
+    return error == ENOENT ? "does not exist"
+                           : "cannot be reached (" + std::system_category().message(error) + ")";
+  }
+  return S_ISDIR(info.st_mode) ? std::string() : "is not a folder";
+}
+
 }  // namespace
 
 FileLocations LocateFiles(const LocationFacts& facts,
                           const std::function<bool(const std::string&)>& isFile) {
   const std::string beside = Join(facts.programDir, "", facts.tileSheetName);
   if (isFile(beside)) {
-    return {FileLayout::Portable, beside, Join(facts.programDir, "", facts.settingsName),
-            Join(facts.programDir, "", kReplayFolderName)};
+    return {FileLayout::Portable,
+            beside,
+            Join(facts.programDir, "", facts.settingsName),
+            Join(facts.programDir, "", kReplayFolderName),
+            {}};
   }
 
-  FileLocations found{
-      FileLayout::Installed, Join(facts.programDir, facts.binToData, facts.tileSheetName), {}, {}};
+  FileLocations found{FileLayout::Installed,
+                      Join(facts.programDir, facts.binToData, facts.tileSheetName),
+                      {},
+                      {},
+                      IsAbsolute(facts.home) ? facts.home : std::string()};
   if (!isFile(found.tileSheet) && IsAbsolute(facts.dataDir)) {
     const std::string configured = Join(facts.dataDir, "", facts.tileSheetName);
     if (isFile(configured)) {
@@ -61,7 +85,13 @@ FileLocations LocateFiles(const LocationFacts& facts,
   return found;
 }
 
-void CreatePrivateFolders(const std::string& dir) {
+void CreatePrivateFolders(const std::string& dir, const std::string& home) {
+  const bool inHome = !home.empty() && IsWithin(dir, home);
+  const std::string homeFault = inHome ? WhatIsWrongWithHome(home) : std::string();
+  if (!homeFault.empty()) {
+    throw FileError("the home folder " + home + " " + homeFault +
+                    ";\nthe game does not make one, so it cannot make the folder " + dir);
+  }
   fs::path partial;
   for (const fs::path& part : fs::path(dir).lexically_normal()) {
     partial /= part;

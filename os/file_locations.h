@@ -33,6 +33,10 @@ struct FileLocations {
   std::string settingsFile;
   // Where the replays of finished games go; empty when there is no place.
   std::string replayFolder;
+  // The user's home, which the game never makes: a folder of its own below it
+  // (for the settings or the replays) is made only when the home is there.
+  // Empty for a portable copy, which keeps everything beside itself.
+  std::string homeFolder;
 };
 
 // A tile sheet beside the executable makes the copy portable: everything stays
@@ -48,7 +52,11 @@ FileLocations LocateFiles(const LocationFacts& facts,
 
 // Creates `dir` and every missing folder above it, each readable only by the
 // user (0700), the way the XDG rules ask for a config folder; folders that
-// exist are left as they are. Throws FileError naming the folder.
-void CreatePrivateFolders(const std::string& dir);
+// exist are left as they are. Throws FileError naming the folder. The user's
+// `home`, when given and `dir` is below it, is never made: a home that is not
+// there is a mistake in the environment (a mistyped HOME), and a folder made
+// in its place would hide it and keep files where nobody looks. Its absence
+// is a FileError naming it, and nothing is made then.
+void CreatePrivateFolders(const std::string& dir, const std::string& home = {});
 
 }  // namespace veldran

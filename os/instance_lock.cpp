@@ -1,15 +1,19 @@
 // The single-copy lock: a socket name in the abstract namespace, one per user.
 #include "instance_lock.h"
 
-#include <cerrno>
-#include <cstddef>
-#include <cstring>
-#include <string>
-#include <system_error>
-
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace veldran {
 namespace {
@@ -23,6 +27,43 @@ std::string AbstractAddress(std::string_view name) {
   address.push_back('.');
   address.append(std::to_string(::getuid()));
   return address;
+}
+
+// Close-on-exec does not cover a child forked without an exec, such as the
+// one SDL shows its message boxes from: killed or left over, it would go on
+// holding the name and keep every later start out. So each fork closes the
+// held descriptors in the child. The mutex, taken across the fork, keeps the
+// list whole for the child.
+std::mutex g_heldMutex;
+std::vector<int> g_held;
+
+void BeforeFork() {
+  g_heldMutex.lock();
+}
+
+void AfterForkInParent() {
+  g_heldMutex.unlock();
+}
+
+void AfterForkInChild() {
+  for (const int fd : g_held) {
+    ::close(fd);
+  }
+  g_held.clear();
+  g_heldMutex.unlock();
+}
+
+void Track(int fd) {
+  static const bool registered =
+      ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
+  (void)registered;
+  const std::lock_guard<std::mutex> lock(g_heldMutex);
+  g_held.push_back(fd);
+}
+
+void Untrack(int fd) {
+  const std::lock_guard<std::mutex> lock(g_heldMutex);
+  g_held.erase(std::remove(g_held.begin(), g_held.end(), fd), g_held.end());
 }
 
 std::string Describe(std::string_view step, std::string_view address, int error) {
@@ -66,11 +107,16 @@ InstanceLock::InstanceLock(std::string_view name) {
     return;
   }
   fd_ = fd;
+  owner_ = ::getpid();
+  Track(fd_);
   outcome_ = Outcome::Held;
 }
 
+// In a forked child the descriptor was closed at the fork, and its number may
+// belong to another file by now.
 InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) {
+  if (fd_ >= 0 && owner_ == ::getpid()) {
+    Untrack(fd_);
     ::close(fd_);
   }
 }

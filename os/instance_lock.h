@@ -1,6 +1,8 @@
 // Keeps a second copy of the game from starting while one runs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,8 @@ namespace veldran {
 // Holds a system-wide name for as long as the object lives. The kernel drops
 // it when the process ends in any way, so a crashed or killed copy never
 // blocks the next start. Each user gets their own name, so two people logged
-// in to the same machine do not shut each other out.
+// in to the same machine do not shut each other out. No child process holds
+// it: not one the game starts, nor one forked without a new program.
 class InstanceLock {
  public:
   enum class Outcome {
@@ -30,6 +33,7 @@ class InstanceLock {
 
  private:
   int fd_ = -1;
+  pid_t owner_ = 0;  // the process that took the name
   Outcome outcome_ = Outcome::Failed;
   std::string error_;
 };

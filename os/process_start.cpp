@@ -1,8 +1,10 @@
-// What the process puts right before anything else: its standard streams and
-// SIGPIPE.
+// What the process puts right before anything else: its standard streams,
+// SIGPIPE, and the children it forks.
 #include "process_start.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +30,30 @@ void OpenMissingStandardStreams() {
 
 void IgnoreBrokenPipes() {
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+volatile pid_t g_forkingParent = 0;
+
+void RememberTheParent() {
+  g_forkingParent = ::getpid();
+}
+
+// The parent may have died between the fork and the prctl, in which case no
+// signal will come: the child has been handed to another parent already.
+void DieWithTheParent() {
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() != g_forkingParent) {
+    ::kill(::getpid(), SIGKILL);
+  }
+}
+
+}  // namespace
+
+void EndForkedChildrenWithTheProcess() {
+  static const bool registered =
+      ::pthread_atfork(RememberTheParent, nullptr, DieWithTheParent) == 0;
+  (void)registered;
 }
 
 }  // namespace veldran

@@ -14,4 +14,11 @@ void OpenMissingStandardStreams();
 // a failed write is the worst that happens then.
 void IgnoreBrokenPipes();
 
+// From now on a child this process forks without starting another program
+// (SDL shows its message boxes from one) is killed when this process ends,
+// however it ends: a box left on the screen by a game that has gone cannot be
+// answered by anyone, and keeps its frozen window up. A program started with
+// exec keeps the rule too, which the game never does.
+void EndForkedChildrenWithTheProcess();
+
 }  // namespace veldran

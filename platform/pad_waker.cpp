@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <utility>
 
@@ -36,7 +38,19 @@ PadWaker::PadWaker(Uint32 wakeEvent)
     folder_ = UniqueFd();
   }
   if (control_.Valid()) {
-    thread_ = std::thread(&PadWaker::Run, this);
+    // The thread takes no signals: a close signal must interrupt the event
+    // wait on the main thread, which it would not if it landed here.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    try {
+      thread_ = std::thread(&PadWaker::Run, this);
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 }
 

@@ -55,7 +55,7 @@ void SdlPlatform::KeepReplay(const Replay& replay) {
     if (folder.empty()) {
       throw FileError("there is no place for them: neither XDG_DATA_HOME nor HOME names a folder");
     }
-    CreatePrivateFolders(folder);
+    CreatePrivateFolders(folder, Locations().homeFolder);
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     WriteFileAtomically(folder + "/" + ReplayFileName(now.count(), replay), EncodeReplay(replay));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "child_check.h"
+#include "close_signals.h"
 #include "display_check.h"
 #include "sdl_platform.h"
 
@@ -71,6 +74,29 @@ void SetDesktopManners() {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
+// A display that takes longer than this to answer is taken for none.
+constexpr std::chrono::seconds kDisplayAnswerLimit{5};
+
+// Without DISPLAY, SDL has only Wayland to show a window on, and SDL 2.26's
+// Wayland start crashes when WAYLAND_DISPLAY names a socket that is no
+// compositor, and waits for ever on one that never answers. So unless the
+// player chose the driver, the start is tried first in a child process: its
+// crash, its hang or its failure become the no-display message, and libwayland's
+// own complaints stay in the child.
+bool DisplayNeedsTrying() {
+  const auto display = Environment("DISPLAY");
+  const auto driver = Environment(SDL_HINT_VIDEODRIVER);
+  return (!display || display->empty()) && (!driver || driver->empty());
+}
+
+bool VideoStartsVisibly() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && !ShowsNothingUnasked(driver, "");
+}
+
 }  // namespace
 
 // Decided once: the layout must not change under a running game.
@@ -96,8 +122,32 @@ const FileLocations& SdlPlatform::Locations() {
   return *locations_;
 }
 
+// SDL's events start alone first: that touches no display, and sets SDL's
+// handlers for SIGINT and SIGTERM, which the game's own take over before the
+// display is opened. So a start that hangs on the display, or later on a box,
+// can always be ended.
 bool SdlPlatform::OpenDisplay() {
   SetDesktopManners();
+  try {
+    const CloseSignalsHeldBack held;
+    events_.emplace(SDL_INIT_EVENTS);
+    signals_.emplace();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), e.what());
+    return false;
+  }
+  const auto noDisplay = [] {
+    const std::string message =
+        NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"));
+    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
+    return false;
+  };
+  if (DisplayNeedsTrying()) {
+    const ChildOutcome tried = CheckInChild(VideoStartsVisibly, kDisplayAnswerLimit);
+    if (tried != ChildOutcome::Passed && tried != ChildOutcome::NotRun) {
+      return noDisplay();
+    }
+  }
   try {
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
@@ -108,10 +158,7 @@ bool SdlPlatform::OpenDisplay() {
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (driver != nullptr && ShowsNothingUnasked(driver, requested ? requested : "")) {
     video_.reset();
-    const std::string message =
-        NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"));
-    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
-    return false;
+    return noDisplay();
   }
   return true;
 }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "close_signals.h"
 #include "event_loop.h"
 #include "file_kind.h"
 #include "file_locations.h"
@@ -46,7 +45,7 @@ void SaveOnUnexpectedExit() {
   open.platform->StopBoxes();
   std::fprintf(stderr, "%s: the window has gone; saving the settings before the game ends\n",
                kAppTitle.data());
-  open.window->Close();
+  open.platform->CloseWindow(*open.window);
 }
 
 // Armed for the window's lifetime in RunWindow; disarmed before its own close.
@@ -130,13 +129,13 @@ std::optional<std::string> SdlPlatform::ReadSettingsText() {
 }
 
 // The installed layout's folder may not exist yet: it is made on the first
-// write, never merely by reading.
+// write, never merely by reading, and never the home folder it goes in.
 void SdlPlatform::WriteSettingsText(std::string_view text) {
   const std::string path = SettingsPath();
   if (path.empty()) {
     throw FileError(kNoSettingsPlaceMessage);
   }
-  CreatePrivateFolders(std::filesystem::path(path).parent_path().string());
+  CreatePrivateFolders(std::filesystem::path(path).parent_path().string(), Locations().homeFolder);
   WriteFileAtomically(path, text);
 }
 
@@ -178,6 +177,17 @@ void SdlPlatform::StopBoxes() {
   boxes_ = false;
 }
 
+bool SdlPlatform::CloseWindow(GameWindow& window) {
+  if (signals_) {
+    signals_->SaveBegins();
+  }
+  const bool saved = window.Close();
+  if (signals_) {
+    signals_->SaveEnds();
+  }
+  return saved;
+}
+
 // A close asked for by a signal (a logout, a service manager, a closed
 // terminal) may have nobody at the screen: a failed save is reported on
 // standard error only, and the process ends all the same. Whoever asked, a
@@ -188,7 +198,6 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     if (!video_ && !OpenDisplay()) {
       return kExitFailure;
     }
-    const CloseSignals signals;  // SDL's handlers are in place now
     font_ = std::make_unique<TtfTextRasterizer>();
     window.PrepareFirstScreen(*font_);
     window.Create();  // the settings read, the first picture drawn
@@ -201,6 +210,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     CloseRequest request = CloseRequest::ByPlayer;
     {
       const SaveOnExit guard(*this, window);
+      signals_->WindowOpens();  // from here a signal closes the window and saves
       window_->Show();
       window_->Repaint(window.Picture());
       OpenPads();  // after the first picture: a start must not wait for them
@@ -209,7 +219,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     if (request == CloseRequest::BySignal) {
       StopBoxes();
     }
-    saved = window.Close();
+    saved = CloseWindow(window);
   } catch (const std::exception& e) {
     window_.reset();  // a box must not belong to a window that was never shown
     ShowMessage(e.what());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "close_signals.h"
 #include "file_locations.h"
 #include "instance_lock.h"
 #include "pads.h"
@@ -27,10 +28,10 @@ class SdlPlatform final : public ShellPlatform {
   // settings file for this run.
   void SetScaleRequest(std::optional<ScaleRequest> request) { scaleRequest_ = request; }
   void SetFullscreenRequest(std::optional<bool> request) { fullscreenRequest_ = request; }
-  // Starts SDL's video and makes sure it reaches a display; false (after
-  // saying why on standard error) when it does not. Reads and writes no file,
-  // so it can run before the single-copy lock. RunWindow calls it when it has
-  // not been called.
+  // Takes over the close signals, then starts SDL's video and makes sure it
+  // reaches a display; false (after saying why on standard error) when it
+  // does not. Reads and writes no file, so it can run before the single-copy
+  // lock. RunWindow calls it when it has not been called.
   bool OpenDisplay();
 
   InstanceGuard TakeInstanceGuard(std::string_view name) override;
@@ -56,6 +57,9 @@ class SdlPlatform final : public ShellPlatform {
   // From now on messages go to standard error only: nobody may be at the
   // screen, or there is no screen left.
   void StopBoxes();
+  // The window's close, which saves the settings; no repeated signal cuts it
+  // short. False when the settings were not saved.
+  bool CloseWindow(GameWindow& window);
 
  private:
   struct WindowPlace {
@@ -73,7 +77,12 @@ class SdlPlatform final : public ShellPlatform {
   bool boxes_ = true;
   bool replayFailureReported_ = false;
   std::optional<InstanceLock> guard_;
-  std::optional<sdl::Subsystems> video_;  // declared first: outlives the window and font
+  // In this order: SDL's events outlive the game's signal handlers, which take
+  // over SDL's and give them back; those outlive the video, which outlives the
+  // window and the font.
+  std::optional<sdl::Subsystems> events_;
+  std::optional<CloseSignals> signals_;
+  std::optional<sdl::Subsystems> video_;
   std::optional<SdlWindow> window_;
   std::unique_ptr<TtfTextRasterizer> font_;
   Pads pads_;

@@ -107,6 +107,26 @@ TEST(ParseCommandLineTest, ReplaysTakeAFileAndGoAlone) {
   }
 }
 
+// A complaint shows the word it is about, but never as raw bytes a terminal
+// would act on.
+TEST(ParseCommandLineTest, QuotesWhatIsNotPrintable) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* error;
+  } cases[] = {
+      {{"--\x1B]2;owned\a"}, "unknown option \"--\\x1B]2;owned\\x07\""},
+      {{"--scale", "2\x1B[2J"}, "not \"2\\x1B[2J\""},
+      {{"--scale=\xFF\xFE"}, "not \"\\xFF\\xFE\""},
+      {{"sp\u00E9l.ini"}, "unexpected argument \"sp\u00E9l.ini\""},
+      {{"\u30B9\u30B3\u30A2\n"}, "unexpected argument \"\u30B9\u30B3\u30A2\\x0A\""},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, CommandAction::Refuse) << c.error;
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << c.error << " -> " << line.error;
+  }
+}
+
 TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :

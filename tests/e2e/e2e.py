@@ -352,6 +352,30 @@ def installed_layout(desktop):
     check(tree(prefix) == installed, "the game changed its prefix")
 
 
+@scenario()
+def missing_home(desktop):
+    prefix = os.path.join(desktop.tmp, "prefix")
+    subprocess.run([desktop.options.cmake, "--install", desktop.options.build_dir,
+                    "--prefix", prefix],
+                   check=True, capture_output=True)
+    program = os.path.join(prefix, "bin", "veldran")
+    # A mistyped HOME: the game plays, says that it cannot keep the settings
+    # there, and makes no home in its place.
+    home = os.path.join(desktop.tmp, "no-such-home")
+    env = dict(desktop.env, HOME=home)
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+        env.pop(name, None)
+    game = desktop.start_game(cwd=desktop.tmp, program=program, env=env).wait_window()
+    desktop.wait_screen("title page 0", title_page0)
+    game.close_window(wait=False)
+    status = desktop.answer_message_box(game)
+    check(status == 1, "exit status %s, not 1, when the settings cannot be kept" % status)
+    said = game.stderr_text()
+    check("the home folder %s does not exist" % home in said and "could not be saved" in said,
+          "the message does not name the missing home:\n" + said)
+    check(not os.path.exists(home), "the game made the home folder " + home)
+
+
 def title_shot(desktop, game, scale):
     """The window's pixels once the title has settled (two equal grabs)."""
     w, h = (side * scale for side in desktop.facts.picture_size)

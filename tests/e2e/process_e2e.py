@@ -3,23 +3,34 @@
 
 Descriptors a launcher left closed, a hang-up, a terminate with nobody at the
 screen, a broken pipe, an X server that goes away, a FIFO in place of the
-settings file, leftovers of interrupted saves. Each scenario has an X server of
-its own, and each game its own network namespace where that can be had, so its
-single-copy lock meets no other game's.
+settings file, leftovers of interrupted saves, a closed terminal's two
+hang-ups, signals and kills while a start-up box is up, Wayland sockets that
+are no compositor, output that cannot be written. Each scenario has an X
+server of its own, and each game its own network namespace where that can be
+had, so its single-copy lock meets no other game's.
   process_e2e.py --list
   process_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
 """
 
+import glob
 import os
+import shutil
 import signal
+import socket
 import stat
+import subprocess
 import sys
+import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import veldran_harness as vh  # noqa: E402  found through the path set just above
 from veldran_harness import check, key_config, title_page0, wait_until  # noqa: E402  likewise
 
 ENDS_IN = 20  # seconds a game may take to end once asked; it takes well under one
+# Seconds a start without a usable display may take to say so: the game gives
+# the display five seconds to answer.
+NO_DISPLAY_IN = 15
 
 scenario = vh.Scenarios(__doc__, own_network=True)
 
@@ -152,6 +163,228 @@ def leftover_temporary_files(desktop):
     check(set(others) <= names, "a file that is no leftover went: %s" % sorted(names))
     game.close_window(wait=False)
     check(game.exit_status("the close", ENDS_IN) == 0, "the close failed")
+
+
+# --- closing signals and start-up boxes ------------------------------------------
+
+SMALL_SETTINGS = b"[Game]\nHighScore=4321\nHighScore2=77\n"
+# Just under the settings file's bound (a mebibyte): its save takes a while.
+LARGE_SETTINGS = b"".join(b"; note %07d, kept by the game as it stands\n" % i
+                          for i in range(22000)) + SMALL_SETTINGS
+# What a closed terminal sends: the kernel's hang-up and the shell's, a moment apart.
+HANGUP_GAPS_MS = (0, 1, 5)
+
+
+def default_close_signals():
+    """Copies started from here get the default actions, whatever this test
+    runner was started with (a background job ignores SIGINT)."""
+    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(sig, signal.SIG_DFL)
+
+
+def hang_up_twice(game, gap_ms):
+    game.proc.send_signal(signal.SIGHUP)
+    time.sleep(gap_ms / 1000)
+    game.proc.send_signal(signal.SIGHUP)
+
+
+def temporary_files(desktop):
+    return glob.glob(desktop.settings_path() + ".tmp-*")
+
+
+def tile_sheet(desktop):
+    return os.path.join(desktop.game_dir, desktop.facts.tile_sheet_name)
+
+
+def children(pid):
+    """The processes `pid` has forked (SDL shows a box from one)."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(child) for child in f.read().split()]
+    except OSError:
+        return []
+
+
+def gone(pid):
+    """True once `pid` has ended (a zombie counts: it holds nothing)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+@scenario()
+def double_hangup_saves(desktop):
+    for size, old in (("small", SMALL_SETTINGS), ("large", LARGE_SETTINGS)):
+        for gap in HANGUP_GAPS_MS:
+            case = "%s file, hang-ups %d ms apart" % (size, gap)
+            with open(desktop.settings_path(), "wb") as f:
+                f.write(old)
+            game = started_to_title(desktop)
+            hang_up_twice(game, gap)
+            status = game.exit_status(case, ENDS_IN)
+            with open(desktop.settings_path(), "rb") as f:
+                now = f.read()
+            check(status == 0, "%s: exit status %s, not 0" % (case, status))
+            check(now.startswith(old) and b"[KeyN]" in now[len(old):],
+                  "%s: the settings were not saved (%d bytes, %d before)"
+                  % (case, len(now), len(old)))
+            check(not temporary_files(desktop),
+                  "%s: a temporary file was left: %s" % (case, temporary_files(desktop)))
+
+
+@scenario()
+def killed_start_up_box_leaves_nothing(desktop):
+    with vh.SharedNetwork() as network:
+        os.unlink(tile_sheet(desktop))
+        game = desktop.start_game(prefix=network.prefix)
+        wait_until("the start-up box", desktop.message_boxes, timeout=ENDS_IN)
+        forked = children(game.proc.pid)
+        check(forked, "no child shows the box")
+        game.proc.kill()
+        game.proc.wait(timeout=10)
+        wait_until("the box to go with its game", lambda: not desktop.message_boxes(),
+                   timeout=ENDS_IN)
+        check(all(gone(pid) for pid in forked), "the box's process outlived its game")
+        shutil.copy2(desktop.tools.tiles, tile_sheet(desktop))
+        again = desktop.start_game(prefix=network.prefix)
+        wait_until("the next start's window or message",
+                   lambda: again.find_window() or again.stderr_text(), timeout=ENDS_IN)
+        check(desktop.facts.already_running not in again.stderr_text(),
+              "the next start was refused:\n" + again.stderr_text())
+        again.wait_window()
+
+
+@scenario()
+def signals_end_a_start_up_box(desktop):
+    default_close_signals()
+    os.unlink(tile_sheet(desktop))
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        game = desktop.start_game()
+        wait_until("the start-up box", desktop.message_boxes, timeout=ENDS_IN)
+        game.proc.send_signal(sig)
+        status = game.exit_status("%s during a start-up box" % sig.name, ENDS_IN)
+        check(status == -sig, "%s: exit status %s, not ended by the signal" % (sig.name, status))
+        wait_until("the box to go with its game", lambda: not desktop.message_boxes(),
+                   timeout=ENDS_IN)
+    # Another copy's box, the one a second start shows.
+    shutil.copy2(desktop.tools.tiles, tile_sheet(desktop))
+    with vh.SharedNetwork() as network:
+        first = desktop.start_game(prefix=network.prefix).wait_window()
+        second = desktop.start_game(prefix=network.prefix)
+        wait_until("the already-running box", desktop.message_boxes, timeout=ENDS_IN)
+        second.proc.send_signal(signal.SIGTERM)
+        status = second.exit_status("SIGTERM during the already-running box", ENDS_IN)
+        check(status == -signal.SIGTERM, "exit status %s, not ended by SIGTERM" % status)
+        check(first.alive(), "the running copy went too")
+
+
+# --- no display but a Wayland socket that is none -----------------------------
+
+class FakeCompositor:
+    """A Unix socket where a Wayland compositor's would be, that either hangs up
+    on every client at once or takes them and never says a word."""
+
+    def __init__(self, folder, name, answer):
+        self.path = os.path.join(folder, name)
+        self.answer = answer
+        self.clients = []
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(8)
+        self.listener.settimeout(0.1)
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while not self.stopping.is_set():
+            try:
+                client, _ = self.listener.accept()
+            except socket.timeout:
+                continue
+            if self.answer == "hangs up":
+                client.close()
+            else:
+                self.clients.append(client)
+
+    def close(self):
+        self.stopping.set()
+        self.thread.join()
+        self.listener.close()
+        for client in self.clients:
+            client.close()
+
+
+def wayland_only(desktop, runtime, waylands):
+    """The environment of a session with no X server and, maybe, a Wayland one."""
+    env = dict(desktop.env)
+    for name in ("DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"):
+        env.pop(name, None)
+    if runtime:
+        env["XDG_RUNTIME_DIR"] = runtime
+    if waylands:
+        env["WAYLAND_DISPLAY"] = waylands
+    return env
+
+
+@scenario()
+def wayland_sockets_that_are_no_compositor(desktop):
+    default_close_signals()
+    runtime = os.path.join(desktop.tmp, "runtime")
+    os.mkdir(runtime, 0o700)
+    servers = [FakeCompositor(runtime, name, name) for name in ("hangs up", "silent")]
+    try:
+        cases = [(server.answer, wayland_only(desktop, runtime, server.answer))
+                 for server in servers]
+        cases.append(("no runtime folder", wayland_only(desktop, None, None)))
+        for case, env in cases:
+            began = time.monotonic()
+            try:
+                out = subprocess.run([*desktop.game_prefix, desktop.game_path], env=env,
+                                     cwd=desktop.tmp, stdin=subprocess.DEVNULL,
+                                     capture_output=True, text=True, timeout=NO_DISPLAY_IN)
+            except subprocess.TimeoutExpired:
+                raise vh.Failure("%s: still starting after %d s" % (case, NO_DISPLAY_IN))
+            took = time.monotonic() - began
+            check(out.returncode == 1, "%s: exit status %d, not 1" % (case, out.returncode))
+            said = out.stderr.strip().split("\n")
+            check(len(said) == 1 and "no display" in said[0]
+                  and ("WAYLAND_DISPLAY=" + case in said[0] or "WAYLAND_DISPLAY is not set"
+                       in said[0]),
+                  "%s: not the no-display message alone:\n%s" % (case, out.stderr))
+            print("%s: the no-display message after %.1f s" % (case, took))
+        # A start that waits on the silent one still ends on a terminate.
+        silent = servers[1]
+        game = desktop.start_game(env=wayland_only(desktop, runtime, silent.answer))
+        wait_until("the game to knock", lambda: silent.clients, timeout=ENDS_IN)
+        game.proc.send_signal(signal.SIGTERM)
+        status = game.exit_status("SIGTERM while the display does not answer", ENDS_IN)
+        check(status == -signal.SIGTERM, "exit status %s, not ended by SIGTERM" % status)
+    finally:
+        for server in servers:
+            server.close()
+
+
+# --- output that cannot be written, words that are no text ---------------------
+
+@scenario()
+def command_line_output(desktop):
+    for option in ("--help", "--version"):
+        with open("/dev/full", "w") as full:
+            out = subprocess.run([desktop.game_path, option], env=desktop.env,
+                                 stdout=full, stderr=subprocess.PIPE, text=True, timeout=ENDS_IN)
+        check(out.returncode == 1, "%s to a full disk: exit status %d, not 1"
+              % (option, out.returncode))
+        check("write error: No space left on device" in out.stderr,
+              "%s to a full disk: no write error reported:\n%s" % (option, out.stderr))
+    out = subprocess.run([desktop.game_path, "--\x1b]2;owned\x07\x1b[2J"], env=desktop.env,
+                         capture_output=True, timeout=ENDS_IN)
+    check(out.returncode == 2, "a bad option: exit status %d, not 2" % out.returncode)
+    check(b"\x1b" not in out.stderr and b"\x07" not in out.stderr
+          and b'unknown option "--\\x1B]2;owned\\x07\\x1B[2J"' in out.stderr,
+          "the complaint echoes raw bytes: %r" % out.stderr)
 
 
 if __name__ == "__main__":

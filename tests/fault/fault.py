@@ -28,6 +28,7 @@ import random
 import re
 import select
 import shutil
+import signal
 import stat
 import struct
 import subprocess
@@ -45,6 +46,9 @@ EXPECTED_FAILURES = {}
 
 HANG = 30.0  # seconds; only to tell a hang from a slow start, never a measure
 MEMORY_LIMIT_MB = 200  # peak resident memory of one copy, sanitizers included
+# A copy that refuses a huge file must stay as small as one that reads none; a
+# sanitized copy peaks at 25 to 40 MB.
+SMALL_MEMORY_MB = 80
 NOBODY = 65534
 SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
 
@@ -208,10 +212,11 @@ def read_bytes(path):
 # --- kill -9 during a settings write ----------------------------------------
 
 SMALL_SETTINGS = b"[Game]\nHighScore=4321\nHighScore2=77\n"
-# Some 4.6 MB of lines the game must keep: its write takes tens of milliseconds,
-# a span that kills can land in.
+# About a megabyte of lines the game must keep, just under the bound of what it
+# reads (a mebibyte): its write takes milliseconds, a span that kills and
+# signals can land in.
 LARGE_SETTINGS = b"".join(b"; note %07d, kept by the game as it stands\n" % i
-                          for i in range(100000)) + SMALL_SETTINGS
+                          for i in range(22000)) + SMALL_SETTINGS
 
 
 class TempFileWatch:
@@ -644,6 +649,224 @@ def tile_sheets(desktop, report, opts):
                                                min(peaks), max(peaks)))
 
 
+# --- a closed terminal: two hang-ups a moment apart ----------------------------
+
+def default_close_signals():
+    """Copies started from here get the default actions, whatever this script
+    was started with (a background job ignores SIGINT)."""
+    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(sig, signal.SIG_DFL)
+
+
+def double_hangup(desktop, report, opts):
+    """A closed terminal sends the game two SIGHUPs about a millisecond apart
+    (the kernel's and the shell's); neither may cut the save short: the new
+    settings are saved whole, no temporary file is left, the status is 0."""
+    rng = random.Random(opts.seed)
+    default_close_signals()
+    fresh_game_dir(desktop)
+    path = desktop.settings_path()
+    for case, old in (("small file", SMALL_SETTINGS), ("large file", LARGE_SETTINGS)):
+        results = collections.Counter()
+        bad = []
+        for trial in range(opts.hangups):
+            with open(path, "wb") as f:
+                f.write(old)
+            game = start(desktop).wait_window()
+            desktop.wait_screen("the title", vh.title_page0, timeout=HANG)
+            gap = rng.uniform(0, 0.005)
+            game.proc.send_signal(signal.SIGHUP)
+            time.sleep(gap)
+            game.proc.send_signal(signal.SIGHUP)
+            try:
+                status = game.proc.wait(timeout=HANG)
+            except subprocess.TimeoutExpired:
+                game.kill()
+                status = "a hang"
+            now = read_bytes(path)
+            saved = now.startswith(old) and b"[KeyN]" in now[len(old):]
+            state = "saved" if saved else "old" if now == old else "torn"
+            left = bool(temp_files(desktop))
+            outcome = "%s%s%s" % (state, ", temporary file left" if left else "",
+                                  "" if status == 0 else ", status %s" % status)
+            results[outcome] += 1
+            if outcome != "saved":
+                bad.append("trial %d, %.1f ms apart: %s" % (trial, gap * 1000, outcome))
+            for stale in temp_files(desktop):
+                os.unlink(stale)
+            clean_stderr(report, "double_hangup", "%s trial %d" % (case, trial), game)
+        report.check("double_hangup", case, "every save whole, status 0, nothing left over",
+                     not bad, "; ".join(bad))
+        report.figure("two SIGHUPs 0-5 ms apart, %s (%d bytes): %d trials: %s" % (
+            case, len(old), opts.hangups,
+            ", ".join("%s %d" % kv for kv in sorted(results.items()))))
+
+
+# --- start-up boxes: killed, and signalled --------------------------------------
+
+def box_shown(desktop, game):
+    """Waits for the start-up box the copy shows; False when none comes."""
+    try:
+        vh.wait_until("the start-up box", lambda: desktop.message_boxes() or not game.alive(),
+                      timeout=HANG)
+    except vh.Failure:
+        return False
+    return game.alive() and bool(desktop.message_boxes())
+
+
+def forked_children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(child) for child in f.read().split()]
+    except OSError:
+        return []
+
+
+def ended(pid):
+    """True once `pid` has ended (a zombie holds nothing any more)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def boxes_gone(desktop, pids):
+    """Whether the boxes, and the processes that showed them, are gone soon."""
+    try:
+        vh.wait_until("the boxes to go", lambda: not desktop.message_boxes()
+                      and all(ended(pid) for pid in pids), timeout=HANG)
+        return True
+    except vh.Failure:
+        return False
+
+
+def start_up_boxes(desktop, report, opts):
+    """A start-up box (no tile sheet, another copy running) never outlives its
+    game nor keeps the next start out, and a signal during one ends the game
+    at once: before the window there is nothing to save."""
+    default_close_signals()
+    scenario = "start_up_boxes"
+    fresh_game_dir(desktop)
+    sheet = tile_sheet_path(desktop)
+    killed_ok = 0
+    for round_no in range(opts.box_rounds):
+        case = "killed box, round %d" % round_no
+        with vh.SharedNetwork() as network:
+            os.unlink(sheet)
+            game = desktop.start_game(prefix=network.prefix)
+            if not report.check(scenario, case, "the box shows", box_shown(desktop, game)):
+                game.kill()
+                shutil.copy2(desktop.tools.tiles, sheet)
+                continue
+            children = forked_children(game.proc.pid)
+            game.kill()
+            gone = report.check(scenario, case, "the box goes with its game",
+                                boxes_gone(desktop, children), repr(desktop.message_boxes()))
+            shutil.copy2(desktop.tools.tiles, sheet)
+            again = desktop.start_game(prefix=network.prefix)
+            shown = wait_start(again)
+            started = report.check(scenario, case, "the next start gets its window",
+                                   shown == "window", "%s: %r" % (shown, messages(again)))
+            again.kill()
+            killed_ok += gone and started
+            clean_stderr(report, scenario, case, game)
+
+    signalled, cases, slowest = 0, 0, 0.0
+    for box in ("tile sheet missing", "already running"):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            case = "%s during the %s box" % (sig.name, box)
+            with vh.SharedNetwork() as network:
+                holder = None
+                if box == "already running":
+                    holder = desktop.start_game(prefix=network.prefix).wait_window()
+                else:
+                    os.unlink(sheet)
+                game = desktop.start_game(prefix=network.prefix)
+                if not report.check(scenario, case, "the box shows", box_shown(desktop, game)):
+                    game.kill()
+                else:
+                    children = forked_children(game.proc.pid)
+                    began = time.monotonic()
+                    game.proc.send_signal(sig)
+                    try:
+                        status = game.proc.wait(timeout=HANG)
+                    except subprocess.TimeoutExpired:
+                        game.kill()
+                        status = None
+                    took = time.monotonic() - began
+                    ok = report.check(scenario, case, "the game ends by the signal",
+                                      status == -sig, "status %s" % status)
+                    ok = report.check(scenario, case, "the box goes with it",
+                                      boxes_gone(desktop, children)) and ok
+                    if holder is not None:
+                        ok = report.check(scenario, case, "the running copy goes on",
+                                          holder.alive()) and ok
+                    signalled += ok
+                    slowest = max(slowest, took)
+                cases += 1
+                if holder is not None:
+                    holder.kill()
+                if not os.path.exists(sheet):
+                    shutil.copy2(desktop.tools.tiles, sheet)
+    report.figure("start-up boxes: %d of %d games killed by SIGKILL left no box and let the "
+                  "next start open its window; SIGTERM, SIGINT and SIGHUP during the "
+                  "missing-tile-sheet and already-running boxes ended %d of %d games, box "
+                  "and all, at most %.2f s after the signal" % (
+                      killed_ok, opts.box_rounds, signalled, cases, slowest))
+
+
+# --- a settings file far over its bound ------------------------------------------
+
+def huge_settings(desktop, report, opts):
+    """A sparse settings file of a gigabyte: one message naming the file, its
+    size and the bound; the game plays with its defaults, stays small and
+    leaves the file as it was."""
+    scenario, case = "huge_settings", "1 GiB sparse file"
+    fresh_game_dir(desktop)
+    path = desktop.settings_path()
+    size = 1 << 30
+    with open(path, "wb") as f:
+        f.write(OLD_SETTINGS)
+        f.truncate(size)
+    before = os.stat(path)
+    try:
+        game = start(desktop)
+        shown = wait_start(game)
+        if not report.check(scenario, case, "starts without hanging", shown == "message",
+                            repr(shown)):
+            game.kill()
+            return
+        desktop.answer_message_box(game, ends_process=False)
+        game.wait_window()
+        desktop.wait_screen("the title", vh.title_page0, timeout=HANG)
+        peak = megabytes(game.proc.pid, "VmHWM")
+        status = close_game(desktop, game)
+        said = messages(game)
+        report.check(scenario, case, "one message naming the file, its size and the bound",
+                     len(said) == 1 and path in said[0] and str(size) in said[0]
+                     and "1048576" in said[0], repr(said))
+        report.check(scenario, case, "exit status 0", status == 0, str(status))
+        after = os.stat(path)
+        report.check(scenario, case, "the file left as it was",
+                     (after.st_size, after.st_mtime_ns, after.st_blocks)
+                     == (before.st_size, before.st_mtime_ns, before.st_blocks)
+                     and read_bytes_head(path, len(OLD_SETTINGS)) == OLD_SETTINGS)
+        report.check(scenario, case, "peak memory under %d MB" % SMALL_MEMORY_MB,
+                     peak is not None and peak < SMALL_MEMORY_MB, "%s MB" % peak)
+        clean_stderr(report, scenario, case, game)
+        report.figure("settings file of %d bytes (%d KiB on disk): refused by its size, "
+                      "peak memory %.0f MB, the file unchanged" % (
+                          size, before.st_blocks // 2, peak or 0))
+    finally:
+        os.unlink(path)
+
+
+def read_bytes_head(path, count):
+    with open(path, "rb") as f:
+        return f.read(count)
+
+
 # --- racing starts -----------------------------------------------------------
 
 def answer_boxes(desktop, askers):
@@ -761,8 +984,10 @@ def soak(desktop, report, opts):
 
 
 SCENARIOS = {f.__name__: f for f in [
-    kill_during_save, settings, tile_sheets, racing_starts, soak]}
-SHORT = ["kill_during_save", "settings", "tile_sheets", "racing_starts"]
+    kill_during_save, settings, tile_sheets, racing_starts, double_hangup, start_up_boxes,
+    huge_settings, soak]}
+SHORT = ["kill_during_save", "settings", "tile_sheets", "racing_starts", "double_hangup",
+         "start_up_boxes", "huge_settings"]
 
 
 def main():
@@ -770,7 +995,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     vh.add_tool_options(parser)
     parser.add_argument("--long", action="store_true",
-                        help="100 kills per file size, 20 racing rounds and the soak")
+                        help="100 kills and 100 double hang-ups per file size, 20 racing "
+                        "rounds and killed boxes, and the soak")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--soak-seconds", type=float, default=600)
     parser.add_argument("scenario", nargs="*", help=", ".join(SCENARIOS))
@@ -784,6 +1010,8 @@ def main():
     opts.seed = opts.seed if opts.seed is not None else random.SystemRandom().randrange(1 << 32)
     opts.trials = 100 if opts.long else 10
     opts.rounds = 20 if opts.long else 3
+    opts.hangups = 100 if opts.long else 5
+    opts.box_rounds = 20 if opts.long else 3
     chosen = opts.scenario or (SHORT + ["soak"] if opts.long else SHORT)
     print("fault suite: %s, seed %d" % (", ".join(chosen), opts.seed), flush=True)
     opts.can_mount = private_mounts()

@@ -15,6 +15,8 @@ all start the game through this module:
                 other programs' windows.
   Game          one running copy: its window (also over the full screen), its
                 picture, keys, wake-ups, standard error, close.
+  SharedNetwork a network namespace, and so a single-copy lock, that several
+                copies share.
   Scenarios     a script's list of scenarios; `--list` prints their names for
                 CMake, a name runs that one on a fresh Desktop.
 
@@ -77,6 +79,44 @@ def network_namespace_prefix():
                           stderr=subprocess.DEVNULL).returncode == 0:
             return tuple(prefix)
     return ()
+
+
+class SharedNetwork:
+    """One network namespace for several copies of the game, and so one
+    single-copy lock between them and no other: a process holds it open while
+    this lives, and `prefix` starts a program in it. Without namespaces the
+    prefix is empty, and the copies meet every other copy on the machine."""
+
+    def __init__(self):
+        self.holder = None
+        self.prefix = ()
+        base = network_namespace_prefix()
+        if not base:
+            return
+        self.holder = subprocess.Popen([*base, "sleep", "600"])
+        own = os.readlink("/proc/self/ns/net")
+
+        def entered():
+            try:
+                return os.readlink("/proc/%d/ns/net" % self.holder.pid) != own
+            except OSError:
+                return False
+        wait_until("the shared network namespace", entered)
+        target = ["nsenter", "--target", str(self.holder.pid)]
+        # A user namespace (unshare -r) is entered together with its network.
+        self.prefix = tuple(target + (["--net"] if base == ("unshare", "-n") else
+                                      ["--user", "--net", "--preserve-credentials"]))
+
+    def close(self):
+        if self.holder is not None:
+            self.holder.kill()
+            self.holder.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 def proc_status_kib(pid, field):

@@ -439,5 +439,28 @@ TEST(ParseDecimalInt32, TakesSignedDecimalOnly) {
   }
 }
 
+// A damaged value in a message: 40 bytes at most, never half a character, and
+// nothing that a terminal would take for a command.
+TEST(QuotableValue, CutsOnACharacterBoundary) {
+  const std::string forty(40, '7');
+  const std::string katakana = "\u30B9";  // three bytes
+  const struct {
+    const char* name;
+    std::string value;
+    std::string shown;
+  } kCases[] = {
+      {"forty bytes, whole", forty, forty},
+      {"one more, cut", forty + "8", forty + "..."},
+      {"a character across byte 40", std::string(39, '7') + katakana, std::string(39, '7') + "..."},
+      {"a character ending at byte 40", std::string(37, '7') + katakana,
+       std::string(37, '7') + katakana},
+      {"a control character", "12\x1B[31m", "12?[31m"},
+      {"bytes that are no UTF-8", "12\xFF\xE3", "12??"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(QuotableValue(c.value), c.shown) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace veldran::test

@@ -33,53 +33,59 @@ TEST(LocateFilesTest, PortableBesideTheExecutableElseInstalled) {
         "/home/ann/cfg", "/home/ann", "block.bmp", "veldran.ini"},
        {"/home/ann/veldran/build/app/block.bmp", "/usr/local/share/veldran/block.bmp"},
        {FileLayout::Portable, "/home/ann/veldran/build/app/block.bmp",
-        "/home/ann/veldran/build/app/veldran.ini", "/home/ann/veldran/build/app/replays"}},
+        "/home/ann/veldran/build/app/veldran.ini", "/home/ann/veldran/build/app/replays", ""}},
       {"installed: data folder relative to bin, settings in XDG_CONFIG_HOME",
        {"/home/ann/.local/bin", "../share/veldran", "/usr/local/share/veldran", "/home/ann/cfg",
         "/home/ann", "block.bmp", "veldran.ini"},
        {"/home/ann/.local/share/veldran/block.bmp", "/usr/local/share/veldran/block.bmp"},
        {FileLayout::Installed, "/home/ann/.local/share/veldran/block.bmp",
-        "/home/ann/cfg/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
+        "/home/ann/cfg/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays",
+        "/home/ann"}},
       {"a bin folder other than bin/, as Debian's games/",
        {"/usr/games/", "../share/games/veldran", "/usr/share/games/veldran", "", "/home/ann",
         "block.bmp", "veldran.ini"},
        {"/usr/share/games/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/games/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays",
+        "/home/ann"}},
       {"the configured data folder when the relative one has none",
        {"/opt/elsewhere/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann",
         "block.bmp", "veldran.ini"},
        {"/usr/local/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/local/share/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays",
+        "/home/ann"}},
       {"no tile sheet anywhere: the relative one is named (and reported missing)",
        {"/opt/x/bin/", "../share/veldran", "/usr/local/share/veldran", "", "/home/ann", "block.bmp",
         "veldran.ini"},
        {},
        {FileLayout::Installed, "/opt/x/share/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays",
+        "/home/ann"}},
       {"XDG_CONFIG_HOME relative: ignored",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "my-config", "/home/ann/",
         "block.bmp", "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp",
-        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays"}},
+        "/home/ann/.config/veldran/veldran.ini", "/home/ann/.local/share/veldran/replays",
+        "/home/ann/"}},
       {"XDG_CONFIG_HOME with a trailing slash",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg/", "/home/ann",
         "block.bmp", "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
        {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini",
-        "/home/ann/.local/share/veldran/replays"}},
+        "/home/ann/.local/share/veldran/replays", "/home/ann"}},
       {"XDG_CONFIG_HOME without a home",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "/srv/cfg", "", "block.bmp",
         "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
-       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini", ""}},
+       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "/srv/cfg/veldran/veldran.ini", "",
+        ""}},
       {"neither an absolute XDG_CONFIG_HOME nor a home: no settings file",
        {"/usr/bin/", "../share/veldran", "/usr/share/veldran", "", "relative/home", "block.bmp",
         "veldran.ini"},
        {"/usr/share/veldran/block.bmp"},
-       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "", ""}},
+       {FileLayout::Installed, "/usr/share/veldran/block.bmp", "", "", ""}},
   };
   for (const auto& c : cases) {
     const FileLocations found =
@@ -88,6 +94,7 @@ TEST(LocateFilesTest, PortableBesideTheExecutableElseInstalled) {
     EXPECT_EQ(found.tileSheet, c.expected.tileSheet) << c.what;
     EXPECT_EQ(found.settingsFile, c.expected.settingsFile) << c.what;
     EXPECT_EQ(found.replayFolder, c.expected.replayFolder) << c.what;
+    EXPECT_EQ(found.homeFolder, c.expected.homeFolder) << c.what;
   }
 }
 
@@ -163,6 +170,52 @@ TEST_F(PrivateFoldersTest, AFileInTheWayIsReportedByName) {
     EXPECT_NE(std::string(e.what()).find((dir_ / ".config").string()), std::string::npos)
         << e.what();
   }
+}
+
+// A mistyped HOME: the settings are not kept, and no home is conjured up for
+// them; the message names the home that is not there.
+TEST_F(PrivateFoldersTest, NeverMakesAMissingHome) {
+  const struct {
+    const char* what;
+    fs::path home;
+    const char* reason;
+  } cases[] = {
+      {"no such folder", dir_ / "nobody", "does not exist"},
+      {"below a folder that is not there either", dir_ / "gone" / "ann", "does not exist"},
+      {"a file", dir_ / "plain", "is not a folder"},
+  };
+  std::ofstream(dir_ / "plain") << "not a folder";
+  for (const auto& c : cases) {
+    const fs::path target = c.home / ".config" / "veldran";
+    try {
+      CreatePrivateFolders(target.string(), c.home.string());
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const FileError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("home folder " + c.home.string() + " " + c.reason), std::string::npos)
+          << c.what << ": " << message;
+    }
+    EXPECT_FALSE(fs::exists(target)) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "nobody"));
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+// An absolute XDG_CONFIG_HOME elsewhere is made as the XDG rules ask, home or
+// no home.
+TEST_F(PrivateFoldersTest, MakesFoldersOutsideAMissingHome) {
+  const fs::path target = dir_ / "srv" / "cfg" / "veldran";
+  CreatePrivateFolders(target.string(), (dir_ / "nobody").string());
+  EXPECT_EQ(Mode(target), fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(dir_ / "nobody"));
+}
+
+TEST_F(PrivateFoldersTest, MakesTheConfigFoldersInAHomeThatIsThere) {
+  const fs::path home = dir_ / "ann";
+  fs::create_directory(home);
+  CreatePrivateFolders((home / ".config" / "veldran").string(), home.string());
+  EXPECT_EQ(Mode(home / ".config"), fs::perms::owner_all);
+  EXPECT_EQ(Mode(home / ".config" / "veldran"), fs::perms::owner_all);
 }
 
 }  // namespace

@@ -186,6 +186,35 @@ TEST(InstanceLockTest, ProgramStartedByTheHolderDoesNotInheritIt) {
   EXPECT_TRUE(ExitedNormally(child));
 }
 
+// SDL forks its message boxes without an exec: such a child must not hold the
+// name either, or a box left behind by a killed game keeps every start out.
+TEST(InstanceLockTest, ChildForkedWithoutExecDoesNotHoldIt) {
+  const std::string name = TestLockName();
+  auto lock = std::make_unique<InstanceLock>(name);
+  ASSERT_TRUE(Held(*lock)) << lock->Error();
+
+  Pipe ready;
+  Pipe hold;  // never written: the child blocks on it until the parent closes it
+  const pid_t child = Spawn([&] {
+    ready.CloseRead();
+    hold.CloseWrite();
+    ready.CloseWrite();  // tells the parent the child is up
+    char byte = 0;
+    (void)ReadByte(hold.ReadEnd(), byte);
+  });
+  ASSERT_GT(child, 0);
+  ready.CloseWrite();
+  hold.CloseRead();
+  WaitForEof(ready.ReadEnd());
+
+  lock.reset();
+  InstanceLock after(name);
+  EXPECT_TRUE(Held(after)) << after.Error();
+
+  hold.CloseWrite();
+  EXPECT_TRUE(ExitedNormally(child));
+}
+
 TEST(InstanceLockTest, ExactlyOneOfManyRacingProcessesGetsIt) {
   constexpr int kRacers = 8;
   const std::string name = TestLockName();

@@ -1,14 +1,20 @@
-// The signals that close the window: each becomes SDL's quit event, a second
-// one ends the process at once, an ignored one stays ignored. Every case runs
-// in a child process of its own, as signal handling is the whole process's.
+// The signals that end the game, by phase: while starting each ends the
+// process at once; in the window each becomes SDL's quit event; a repeated one
+// never cuts a save short, but still ends a game that is stuck; an ignored one
+// stays ignored. Every case runs in a child process of its own, as signal
+// handling is the whole process's.
 #include "close_signals.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace veldran {
 namespace {
@@ -35,6 +41,17 @@ bool QuitArrives() {
   return false;
 }
 
+// A game that does not get to end by itself; only a signal can end it. After
+// far longer than any deadline it gives up with a status of its own, so that
+// a signal that never came fails the test rather than hanging it.
+[[noreturn]] void Stuck() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_until(until);  // a handled signal may wake it early
+  }
+  std::_Exit(8);
+}
+
 class CloseSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(CloseSignalTest, BecomesAQuitMarkedAsASignal) {
@@ -42,7 +59,8 @@ TEST_P(CloseSignalTest, BecomesAQuitMarkedAsASignal) {
   EXPECT_EXIT(
       {
         StartLikeTheGame();
-        const CloseSignals signals;
+        CloseSignals signals;
+        signals.WindowOpens();
         const bool before = CloseSignals::Received();
         std::raise(sig);
         std::_Exit(!before && QuitArrives() && CloseSignals::Received() ? 0 : 1);
@@ -51,16 +69,135 @@ TEST_P(CloseSignalTest, BecomesAQuitMarkedAsASignal) {
 }
 
 // A second signal while the first close is under way (here: nobody pumps
-// the events) does not wait for it.
+// the events, as if the game were stuck) still ends the game, once the
+// deadline it starts has passed.
 TEST_P(CloseSignalTest, ASecondOneEndsTheProcess) {
   const int sig = GetParam();
   EXPECT_EXIT(
       {
         StartLikeTheGame();
-        const CloseSignals signals;
+        CloseSignals signals(1);
+        signals.WindowOpens();
         std::raise(SIGTERM);
         std::raise(sig);
+        Stuck();
+      },
+      testing::KilledBySignal(sig), "");
+}
+
+// Before the window there is nothing to save: a signal ends the game at once,
+// whatever it waits for (here nothing: it would go on to exit 0), though SDL's
+// handler would only have queued a quit event that nobody reads.
+TEST_P(CloseSignalTest, EndsTheProcessAtOnceWhileStarting) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        const CloseSignals signals;
+        std::raise(sig);
         std::_Exit(0);
+      },
+      testing::KilledBySignal(sig), "");
+}
+
+// Once the player's close has saved the settings there is nothing left to
+// lose: a signal during what follows (a box saying the save failed) ends the
+// game at once.
+TEST_P(CloseSignalTest, EndsTheProcessAtOnceAfterTheSave) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        CloseSignals signals;
+        signals.WindowOpens();
+        signals.SaveBegins();
+        signals.SaveEnds();
+        std::raise(sig);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(sig), "");
+}
+
+// A closed terminal sends two hang-ups a moment apart, a logout a terminate
+// and a hang-up: however many come, before or during the save, the save runs
+// to its end and the game ends by itself.
+TEST_P(CloseSignalTest, RepeatedOnesNeverCutASaveShort) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        CloseSignals signals;
+        signals.WindowOpens();
+        std::raise(sig);
+        std::raise(sig);  // before the event loop has seen the first
+        if (!QuitArrives()) {
+          std::_Exit(1);
+        }
+        signals.SaveBegins();
+        for (const int again : {sig, SIGHUP, SIGTERM, SIGINT}) {
+          std::raise(again);
+        }
+        signals.SaveEnds();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The second hang-up may come once the first one's save is done: the game
+// then ends by itself, with the save's status, not by the signal.
+TEST_P(CloseSignalTest, OneAfterASignalledSaveLetsTheGameEndByItself) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        CloseSignals signals;
+        signals.WindowOpens();
+        std::raise(sig);
+        if (!QuitArrives()) {
+          std::_Exit(1);
+        }
+        signals.SaveBegins();
+        signals.SaveEnds();
+        std::raise(sig);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Or the second hang-up comes once the game is on its way out of main: still
+// the same request.
+TEST_P(CloseSignalTest, OneAfterASignalledCloseIsTheSameRequestToTheEnd) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        {
+          CloseSignals signals;
+          signals.WindowOpens();
+          std::raise(sig);
+          if (!QuitArrives()) {
+            std::_Exit(1);
+          }
+          signals.SaveBegins();
+          signals.SaveEnds();
+        }
+        std::raise(sig);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A save that hangs after a signal still ends when the deadline passes.
+TEST_P(CloseSignalTest, AStuckSaveEndsAtTheDeadline) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        CloseSignals signals(1);
+        signals.WindowOpens();
+        signals.SaveBegins();  // the player closed the window
+        std::raise(sig);
+        Stuck();
       },
       testing::KilledBySignal(sig), "");
 }
@@ -77,7 +214,9 @@ TEST(CloseSignalsTest, AnIgnoredHangUpStaysIgnored) {
   EXPECT_EXIT(
       {
         StartLikeTheGame(SIGHUP);
-        const CloseSignals signals;
+        CloseSignals signals;
+        std::raise(SIGHUP);
+        signals.WindowOpens();
         std::raise(SIGHUP);
         std::_Exit(!QuitArrives() && !CloseSignals::Received() ? 0 : 1);
       },
@@ -94,6 +233,26 @@ TEST(CloseSignalsTest, TheDefaultsComeBackAfterwards) {
         std::_Exit(0);
       },
       testing::KilledBySignal(SIGHUP), "");
+}
+
+// A signal that comes while SDL and the game swap their handlers waits for
+// the game's, and so still ends a start.
+TEST(CloseSignalsTest, OneHeldBackDuringTheSwapEndsTheStart) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGTERM, SIG_DFL);
+        std::optional<CloseSignals> signals;
+        {
+          const CloseSignalsHeldBack held;
+          if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            std::_Exit(3);
+          }
+          std::raise(SIGTERM);  // SDL's handler would swallow it
+          signals.emplace();
+        }
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

@@ -6,6 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +23,7 @@
 #include "fake_platform.h"
 #include "main_form.h"
 #include "manual_clock.h"
+#include "pad_waker.h"
 
 namespace veldran::test {
 namespace {
@@ -127,6 +135,59 @@ class VirtualPad {
   GameWindow& window_;
   SDL_Joystick* joystick_ = nullptr;
 };
+
+// The signals a thread of this process blocks, from /proc, as a bit per
+// signal number less one.
+std::uint64_t BlockedSignals(const std::string& task) {
+  std::ifstream status("/proc/self/task/" + task + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) == 0) {
+      return std::stoull(line.substr(7), nullptr, 16);
+    }
+  }
+  return 0;
+}
+
+std::vector<std::string> Threads() {
+  std::vector<std::string> names;
+  DIR* tasks = ::opendir("/proc/self/task");
+  while (tasks != nullptr) {
+    const dirent* entry = ::readdir(tasks);
+    if (entry == nullptr) {
+      ::closedir(tasks);
+      break;
+    }
+    if (entry->d_name[0] != '.') {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  return names;
+}
+
+// A close signal must land on the main thread, where it interrupts the event
+// wait; one taken by the waker's thread would leave the loop asleep.
+TEST(PadWakerTest, ItsThreadTakesNoCloseSignal) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  const std::vector<std::string> before = Threads();
+  {
+    const PadWaker waker(SDL_RegisterEvents(1));
+    int added = 0;
+    for (const std::string& task : Threads()) {
+      if (std::find(before.begin(), before.end(), task) != before.end()) {
+        continue;
+      }
+      ++added;
+      const std::uint64_t blocked = BlockedSignals(task);
+      for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGALRM}) {
+        EXPECT_NE(blocked & (std::uint64_t{1} << (sig - 1)), 0u)
+            << "thread " << task << " takes signal " << sig;
+      }
+    }
+    EXPECT_EQ(added, 1);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
 
 class PadsTest : public ::testing::Test {
  protected:

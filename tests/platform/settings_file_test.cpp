@@ -136,5 +136,39 @@ TEST_F(InstalledSettingsTest, ReplaysAreKeptInTheDataFolderAndTheShelfKeepsItsBo
   ::unsetenv("XDG_DATA_HOME");
 }
 
+// A mistyped HOME: neither the settings nor a replay makes it; each says that
+// the home folder is not there.
+TEST_F(InstalledSettingsTest, AMissingHomeIsNeverMade) {
+  const fs::path home = dir_ / "no-such-home";
+  const std::optional<std::string> oldHome =
+      std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  SdlPlatform platform;
+  ASSERT_EQ(platform.SettingsPath(), (home / ".config" / "veldran" / "veldran.ini").string());
+  try {
+    platform.WriteSettingsText("[Game]\nHighScore=7\n");
+    ADD_FAILURE() << "the settings were written";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("the home folder " + home.string() + " does not exist"),
+              std::string::npos)
+        << e.what();
+  }
+  testing::internal::CaptureStderr();
+  Replay replay;
+  replay.gameVersion = "0.14";
+  platform.KeepReplay(replay);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the home folder " + home.string() + " does not exist"), std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(home));
+  if (oldHome) {
+    ::setenv("HOME", oldHome->c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
 }  // namespace
 }  // namespace veldran
