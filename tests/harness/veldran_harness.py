@@ -39,8 +39,6 @@ import tempfile
 import time
 import traceback
 
-# Set in a scenario's environment once it runs in a network namespace of its own.
-SHARED_NETWORK_MARK = "VELDRAN_SCENARIO_NETWORK"
 DEFAULT_SCREEN = (1024, 768)  # 768 lines: the automatic window scale stays at 1
 # Variables that would send the game elsewhere than the private X server.
 FOREIGN_DISPLAY_VARIABLES = ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_VIDEO_X11_WMCLASS",
@@ -830,10 +828,12 @@ class Scenarios:
 
     own_network: every copy of the game starts in a network namespace of its
     own (see network_namespace_prefix), so the scenarios may run side by side.
-    shared_network: the scenario, its X server and its copies of the game run
-    in one network namespace of their own (as root: `unshare -n`), so its
-    copies meet one another's lock but no copy started elsewhere on the
-    machine, by a player or by another checkout's tests."""
+    shared_network: the scenario's copies of the game all start in one network
+    namespace of their own (see SharedNetwork), so they meet one another's
+    lock but no copy started elsewhere on the machine, by a player or by
+    another checkout's tests. The X server stays outside it, where every X
+    server's display number is seen: one started inside a namespace could
+    take a number another server outside already holds."""
 
     def __init__(self, description, own_network=False, shared_network=False):
         self.description = description
@@ -870,17 +870,13 @@ class Scenarios:
         missing = [o for o in ("game", "tiles", "x_close", "facts") if not getattr(options, o)]
         if missing:
             parser.error("needs " + ", ".join("--" + m.replace("_", "-") for m in missing))
-        if (self.shared_network and not os.environ.get(SHARED_NETWORK_MARK)
-                and network_namespace_prefix() == ("unshare", "-n")):
-            # The same script again, inside the namespace.
-            words = sys.argv[1:] if argv is None else list(argv)
-            return subprocess.run(["unshare", "-n", sys.executable, sys.argv[0], *words],
-                                  env=dict(os.environ, **{SHARED_NETWORK_MARK: "1"})).returncode
         return self.run(options.scenario, options)
 
     def run(self, name, options):
         function, screen, window_manager = self.entries[name]
-        prefix = network_namespace_prefix() if self.own_network else ()
+        shared = SharedNetwork() if self.shared_network else None
+        prefix = (shared.prefix if shared else
+                  network_namespace_prefix() if self.own_network else ())
         desktop = Desktop(tools_from(options), screen, window_manager, options, prefix)
         try:
             function(desktop)
@@ -895,6 +891,8 @@ class Scenarios:
             return 1
         finally:
             desktop.close()
+            if shared:
+                shared.close()
         print("PASS " + name)
         return 0
 
