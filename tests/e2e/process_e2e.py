@@ -35,16 +35,6 @@ NO_DISPLAY_IN = 15
 scenario = vh.Scenarios(__doc__, own_network=True)
 
 
-def write_settings(desktop, text):
-    with open(desktop.settings_path(), "w", newline="") as f:
-        f.write(text)
-
-
-def read_settings(desktop):
-    with open(desktop.settings_path(), newline="") as f:
-        return f.read()
-
-
 def started_to_title(desktop, **how):
     game = desktop.start_game(**how).wait_window()
     desktop.wait_screen("title page 0", title_page0)
@@ -57,7 +47,7 @@ def started_to_title(desktop, **how):
 def closed_standard_streams(desktop):
     # A message makes the game write to standard error; with 2 closed, that
     # used to go into the X connection and hang the game at exit.
-    write_settings(desktop, "[Game]\nHighScore=abc\n")
+    desktop.write_settings("[Game]\nHighScore=abc\n")
     game = desktop.start_game(streams="closed")
     desktop.answer_message_box(game, ends_process=False)
     game.wait_window()
@@ -65,7 +55,7 @@ def closed_standard_streams(desktop):
     streams = [os.readlink("/proc/%d/fd/%d" % (game.proc.pid, fd)) for fd in (0, 1, 2)]
     game.close_window(wait=False)
     check(game.exit_status("the close", ENDS_IN) == 0, "the close failed")
-    check("Left=65" in read_settings(desktop), "settings not written")
+    check("Left=65" in desktop.read_settings(), "settings not written")
     check(streams == ["/dev/null"] * 3, "descriptors 0, 1, 2 were %s" % streams)
 
 
@@ -78,13 +68,13 @@ def hangup_saves(desktop):
     desktop.wait_screen("back on title page 0", title_page0)
     game.proc.send_signal(signal.SIGHUP)
     check(game.exit_status("SIGHUP", ENDS_IN) == 0, "exit status not 0 after SIGHUP")
-    text = read_settings(desktop)
+    text = desktop.read_settings()
     check("Left=72" in text and "Rotate=73" in text, "this session's keys not saved:\n" + text)
 
 
 @scenario()
 def terminate_with_unsaveable_settings(desktop):
-    write_settings(desktop, "[Game]\nHighScore=120\n")
+    desktop.write_settings("[Game]\nHighScore=120\n")
     os.chmod(desktop.settings_path(), 0o444)
     game = started_to_title(desktop)
     game.proc.send_signal(signal.SIGTERM)
@@ -93,25 +83,25 @@ def terminate_with_unsaveable_settings(desktop):
     check(desktop.settings_path() in game.stderr_text()
           and "could not be saved" in game.stderr_text(),
           "the failed save is not on standard error:\n" + game.stderr_text())
-    check(read_settings(desktop) == "[Game]\nHighScore=120\n", "the settings file changed")
+    check(desktop.read_settings() == "[Game]\nHighScore=120\n", "the settings file changed")
 
 
 @scenario()
 def player_close_with_unsaveable_settings(desktop):
-    write_settings(desktop, "[Game]\nHighScore=120\n")
+    desktop.write_settings("[Game]\nHighScore=120\n")
     os.chmod(desktop.settings_path(), 0o444)
     game = started_to_title(desktop)
     game.close_window(wait=False)
     # The player is at the screen: the box tells them, then the game ends.
     status = desktop.answer_message_box(game)
     check(status == 1, "exit status %s, not 1, after a failed save" % status)
-    check(read_settings(desktop) == "[Game]\nHighScore=120\n", "the settings file changed")
+    check(desktop.read_settings() == "[Game]\nHighScore=120\n", "the settings file changed")
 
 
 @scenario()
 def broken_pipe(desktop):
     # The message goes to standard error, whose reader is gone, and then to a box.
-    write_settings(desktop, "[Game]\nHighScore=abc\n")
+    desktop.write_settings("[Game]\nHighScore=abc\n")
     game = desktop.start_game(streams="unread pipe")
     desktop.answer_message_box(game, ends_process=False)
     check(game.alive(), "the game died on a broken pipe")
@@ -131,7 +121,7 @@ def x_server_goes_away(desktop):
     desktop.kill()
     status = game.exit_status("the X server went away", ENDS_IN)
     check(status != 0, "exit status 0 without a display")
-    text = read_settings(desktop) if os.path.exists(desktop.settings_path()) else ""
+    text = desktop.read_settings() if os.path.exists(desktop.settings_path()) else ""
     check("Left=72" in text and "Rotate=73" in text, "this session's keys not saved:\n" + text)
 
 

@@ -49,16 +49,6 @@ def keep_picture(desktop, name, box=None):
         desktop.save_picture(os.path.join(folder, name + ".png"), box)
 
 
-def write_settings(desktop, text):
-    with open(desktop.settings_path(), "w", newline="") as f:
-        f.write(text)
-
-
-def read_settings(desktop):
-    with open(desktop.settings_path(), newline="") as f:
-        return f.read()
-
-
 def section(text, name):
     """The entries of one section of a settings file, as a dict."""
     entries, inside = {}, False
@@ -309,12 +299,12 @@ def focus_loss_pauses(desktop):
     game.key("Escape")
     game.wait_picture("the board back after Escape", board_back)
     check(game.close_window() == 0, "the close failed")
-    check("PauseOnFocusLoss" not in read_settings(desktop), "PauseOnFocusLoss written")
+    check("PauseOnFocusLoss" not in desktop.read_settings(), "PauseOnFocusLoss written")
 
 
 @scenario(screen=ROOMY, window_manager=True)
 def focus_loss_without_pause(desktop):
-    write_settings(desktop, "[Game]\nPauseOnFocusLoss=0\n")
+    desktop.write_settings("[Game]\nPauseOnFocusLoss=0\n")
     other, game = focus_desktop(desktop)
     before = wait_piece(game)
     desktop.activate(other)
@@ -329,7 +319,7 @@ def focus_loss_without_pause(desktop):
     game.wait_picture("the board after the window came back", board_back)
     check(ticking(game), "the game stopped ticking")
     check(game.close_window() == 0, "the close failed")
-    check(section(read_settings(desktop), "Game").get("PauseOnFocusLoss") == "0",
+    check(section(desktop.read_settings(), "Game").get("PauseOnFocusLoss") == "0",
           "PauseOnFocusLoss=0 was not kept")
 
 
@@ -359,7 +349,7 @@ def key_config_escape_keeps_the_keys(desktop):
     game.key("s")
     desktop.wait_screen("the cursor moved by S", cursor_at(200))
     check(game.close_window() == 0, "the close failed")
-    keys = section(read_settings(desktop), "KeyN")
+    keys = section(desktop.read_settings(), "KeyN")
     expected = {"Left": "65", "Down": "83", "Right": "68", "Down2": "87", "Rotate": "74"}
     check({k: keys.get(k) for k in expected} == expected,
           "the keys saved are not the defaults: %s" % keys)
@@ -424,8 +414,8 @@ def fullscreen_keys(desktop):
     game.wait_windowed()
     game.wait_picture("the mode selection in the window", cursor_at(140))
     check(game.close_window() == 0, "the close failed")
-    check(section(read_settings(desktop), "Display").get("Fullscreen") == "0",
-          "the last choice, a window, was not saved:\n" + read_settings(desktop))
+    check(section(desktop.read_settings(), "Display").get("Fullscreen") == "0",
+          "the last choice, a window, was not saved:\n" + desktop.read_settings())
 
 
 # Starts one after the other: the command line, what the settings file's
@@ -448,8 +438,8 @@ def fullscreen_remembered(desktop):
     for args, saved, toggle, full, after in FULLSCREEN_STARTS:
         what = "started with %s, Fullscreen=%s" % (args, saved)
         if saved is not None:
-            write_settings(desktop, re.sub(r"(?m)^Fullscreen=.*$", "Fullscreen=" + saved,
-                                           read_settings(desktop)))
+            desktop.write_settings(re.sub(r"(?m)^Fullscreen=.*$", "Fullscreen=" + saved,
+                                          desktop.read_settings()))
         game = desktop.start_game(args=args).wait_window(fullscreen=full)
         if title is None:
             title = desktop.settled("the title", *game.origin, w, h)
@@ -464,7 +454,7 @@ def fullscreen_remembered(desktop):
             else:
                 fullscreen_title(desktop, game, title)
         check(game.close_window() == 0, "the close failed (%s)" % what)
-        display = section(read_settings(desktop), "Display")
+        display = section(desktop.read_settings(), "Display")
         check(display.get("Fullscreen") == after, "[Display] holds %s, not Fullscreen=%s (%s)"
               % (display, after, what))
 
@@ -483,7 +473,7 @@ def scale_too_large_is_cut(desktop):
     check(game.close_window() == 0, "the close failed")
     for args, settings, asked in TOO_LARGE:
         if settings:
-            write_settings(desktop, settings)
+            desktop.write_settings(settings)
         # Without a window manager: 1280 x 960, centred.
         game = desktop.start_game(args=args).wait_window(scale=2)
         said = game.stderr_text()
@@ -492,7 +482,7 @@ def scale_too_large_is_cut(desktop):
         wait_until("the title at scale 2",
                    lambda: desktop.grab(*game.origin, 2 * w, 2 * h) == title)
         check(game.close_window() == 0, "the close failed")
-    check(read_settings(desktop).startswith("[Display]\nScale=3\n"), "the Scale entry was changed")
+    check(desktop.read_settings().startswith("[Display]\nScale=3\n"), "the Scale entry was changed")
 
 
 if __name__ == "__main__":

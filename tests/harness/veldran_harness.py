@@ -600,6 +600,15 @@ class Desktop(XServer):
     def settings_path(self):
         return os.path.join(self.game_dir, self.facts.settings_name)
 
+    def write_settings(self, text):
+        """The settings file's text, line ends as given."""
+        with open(self.settings_path(), "w", newline="") as f:
+            f.write(text)
+
+    def read_settings(self):
+        with open(self.settings_path(), newline="") as f:
+            return f.read()
+
     def start_game(self, cwd=None, args=(), program=None, env=None, prefix=None, streams="file"):
         """A copy of the game (by default the program folder's, run from the
         scenario's folder, with `game_prefix` in front: `prefix` replaces it,
