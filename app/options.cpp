@@ -20,7 +20,12 @@ constexpr std::size_t kQuotedWordLimit = 100;
 // A word of the command line as the complaint shows it: it may hold terminal
 // escapes or bytes that are no text.
 std::string Quoted(std::string_view word) {
-  return "\"" + QuoteForMessage(word, Unprintable::Escaped, kQuotedWordLimit) + "\"";
+  // Appended rather than "\"" + ...: GCC 12 sees a memcpy overlap in that
+  // form's inlined insert at -O2 that is not there.
+  std::string quoted(1, '"');
+  quoted += QuoteForMessage(word, Unprintable::Escaped, kQuotedWordLimit);
+  quoted += '"';
+  return quoted;
 }
 
 bool Refuse(CommandLine& line, std::string error) {
