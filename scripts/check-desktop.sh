@@ -411,9 +411,12 @@ else
 
   # No made-up contact or place in anything the package installs, nor in its
   # control fields.
+  # grep finds nothing when all is well: that is no failure of the pipeline.
   placeholders=$({
-    dpkg-deb -I "$deb" | grep -oE '[^ <>]*\bexample\b[^ <>]*' | sed 's/^/control: /'
-    grep -raoE '[^ <>"]*\bexample\b[^ <>"]*' "$work/unpacked" | sed "s|^$work/unpacked/||"
+    dpkg-deb -I "$deb" | { grep -oE '[^ <>]*\bexample\b[^ <>]*' || true; } |
+      sed 's/^/control: /'
+    { grep -raoE '[^ <>"]*\bexample\b[^ <>"]*' "$work/unpacked" || true; } |
+      sed "s|^$work/unpacked/||"
   } | sort -u)
   if [[ -z "$placeholders" ]]; then
     pass "no placeholder address in the package"
