@@ -14,6 +14,13 @@ namespace veldran {
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
+// The virtual-key codes the windows give a meaning of their own: pause and
+// resume, leave, and the full-screen key (taken by the platform, so it never
+// arrives, but no key capture may take it either).
+inline constexpr std::uint16_t kVkPause = 19;
+inline constexpr std::uint16_t kVkEscape = 27;
+inline constexpr std::uint16_t kVkF11 = 122;
+
 // What a game controller's buttons and sticks mean to the game; the platform
 // maps each pad onto these.
 enum class PadInput : std::uint8_t {

@@ -5,10 +5,6 @@
 namespace veldran {
 namespace {
 
-constexpr std::uint16_t kVkPause = 19;
-constexpr std::uint16_t kVkEscape = 27;
-constexpr std::uint16_t kVkF11 = 122;  // the full-screen key, the platform's own
-
 bool IsPauseKey(std::uint16_t key) {
   return key == kVkEscape || key == kVkPause;
 }

@@ -2,12 +2,6 @@
 #include "replay_viewer.h"
 
 namespace veldran {
-namespace {
-
-constexpr std::uint16_t kVkPause = 19;
-constexpr std::uint16_t kVkEscape = 27;
-
-}  // namespace
 
 ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay)
     : dice_(replay.seed), form_(platform, clock_, dice_), driver_(form_, clock_, dice_, replay) {}
