@@ -2,13 +2,12 @@
 // pad inputs, woken by a thread of ours rather than polled.
 #include "pads.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "file_store.h"
 #include "pad_waker.h"
-#include "shell_platform.h"  // kAppTitle
+#include "standard_error.h"
 
 namespace veldran {
 namespace {
@@ -36,10 +35,6 @@ PadInput InputOf(Uint8 button) {
   }
 }
 
-void Say(const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), text.c_str());
-}
-
 }  // namespace
 
 Pads::Pads() = default;
@@ -54,18 +49,19 @@ bool Pads::Open(const std::string& mappingsFile, bool wake) {
   try {
     subsystem_.emplace(SDL_INIT_GAMECONTROLLER);
   } catch (const std::exception& e) {
-    Say(std::string(e.what()) + "; the game plays without game controllers");
+    SayOnStandardError(std::string(e.what()) + "; the game plays without game controllers");
     return false;
   }
   try {
     if (const auto text = ReadRegularFile(mappingsFile, kMappingsFileLimit)) {
       if (SDL_GameControllerAddMappingsFromRW(
               SDL_RWFromConstMem(text->data(), static_cast<int>(text->size())), 1) < 0) {
-        Say(mappingsFile + ": " + SDL_GetError() + "; the game uses SDL's own mappings");
+        SayOnStandardError(mappingsFile + ": " + SDL_GetError() +
+                           "; the game uses SDL's own mappings");
       }
     }
   } catch (const FileError& e) {
-    Say(std::string(e.what()) + "; the game uses SDL's own mappings");
+    SayOnStandardError(std::string(e.what()) + "; the game uses SDL's own mappings");
   }
   if (wake) {
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -140,7 +136,7 @@ void Pads::Added(int deviceIndex) {
   pad.id = id;
   pad.controller.reset(SDL_GameControllerOpen(deviceIndex));
   if (!pad.controller) {
-    Say(std::string("a game controller cannot be opened: ") + SDL_GetError());
+    SayOnStandardError(std::string("a game controller cannot be opened: ") + SDL_GetError());
     return;
   }
   pads_.push_back(std::move(pad));

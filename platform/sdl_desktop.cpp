@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "close_signals.h"
 #include "display_check.h"
 #include "sdl_platform.h"
+#include "standard_error.h"
 
 // Where the install puts the tile sheet, set from the install directories when
 // the build is configured.
@@ -133,13 +133,11 @@ bool SdlPlatform::OpenDisplay() {
     events_.emplace(SDL_INIT_EVENTS);
     signals_.emplace();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), e.what());
+    SayOnStandardError(e.what());
     return false;
   }
   const auto noDisplay = [] {
-    const std::string message =
-        NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"));
-    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
+    SayOnStandardError(NoDisplayMessage(Environment("DISPLAY"), Environment("WAYLAND_DISPLAY")));
     return false;
   };
   if (DisplayNeedsTrying()) {
@@ -151,7 +149,7 @@ bool SdlPlatform::OpenDisplay() {
   try {
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), e.what());
+    SayOnStandardError(e.what());
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();

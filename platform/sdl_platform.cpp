@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "file_locations.h"
 #include "file_store.h"
 #include "sdl_bitmap_io.h"
+#include "standard_error.h"
 #include "startup.h"
 #include "ttf_text.h"
 
@@ -43,8 +43,7 @@ void SaveOnUnexpectedExit() {
     return;
   }
   open.platform->StopBoxes();
-  std::fprintf(stderr, "%s: the window has gone; saving the settings before the game ends\n",
-               kAppTitle.data());
+  SayOnStandardError("the window has gone; saving the settings before the game ends");
   open.platform->CloseWindow(*open.window);
 }
 
@@ -111,7 +110,7 @@ std::string SdlPlatform::SettingsPath() {
 bool SdlPlatform::FileExists(const std::string& path) {
   const std::string why = WhyNoFile(path);
   if (!why.empty()) {
-    std::fprintf(stderr, "%s: %s: %s\n", kAppTitle.data(), path.c_str(), why.c_str());
+    SayOnStandardError(path + ": " + why);
   }
   return why.empty();
 }
@@ -158,14 +157,14 @@ void SdlPlatform::ShowPicture(const Bitmap& picture) {
 }
 
 void SdlPlatform::Remark(std::string_view text) {
-  std::fprintf(stderr, "%s: %.*s\n", kAppTitle.data(), static_cast<int>(text.size()), text.data());
+  SayOnStandardError(text);
 }
 
 // Always on standard error too: with no display there is no box, and a
 // player starting the game from a terminal sees why it did not open.
 void SdlPlatform::ShowMessage(std::string_view text) {
+  SayOnStandardError(text);
   const std::string message(text);
-  std::fprintf(stderr, "%s: %s\n", kAppTitle.data(), message.c_str());
   if (!boxes_) {
     return;
   }

@@ -3,10 +3,11 @@
 #include "sdl_window.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "game_window.h"     // kScreenWidth, kScreenHeight
 #include "shell_platform.h"  // kAppTitle
+#include "standard_error.h"
 
 namespace veldran {
 namespace {
@@ -37,8 +38,9 @@ bool SdlWindow::Shown() const {
 
 bool SdlWindow::SetFullscreen(bool fullscreen) {
   if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    std::fprintf(stderr, "%s: the window cannot %s: %s\n", kAppTitle.data(),
-                 fullscreen ? "fill the screen" : "leave the full screen", SDL_GetError());
+    SayOnStandardError(std::string("the window cannot ") +
+                       (fullscreen ? "fill the screen" : "leave the full screen") + ": " +
+                       SDL_GetError());
     return false;
   }
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
