@@ -12,9 +12,7 @@ class PausableClock final : public Clock {
  public:
   explicit PausableClock(const Clock& source) : source_(source) {}
 
-  double Now() const override {
-    return holds_ > 0 ? held_ : (paused_ ? pausedAt_ : source_.Now()) - pausedFor_;
-  }
+  double Now() const override { return holds_ > 0 ? held_ : Unheld(); }
   bool Paused() const { return paused_; }
 
   // While held, Now() answers the moment the hold began: every rule asked
@@ -22,7 +20,7 @@ class PausableClock final : public Clock {
   // event first saw its deadline pass. Holds nest.
   void Hold() {
     if (holds_++ == 0) {
-      held_ = (paused_ ? pausedAt_ : source_.Now()) - pausedFor_;
+      held_ = Unheld();
     }
   }
   void LetGo() { --holds_; }
@@ -40,6 +38,8 @@ class PausableClock final : public Clock {
   }
 
  private:
+  double Unheld() const { return (paused_ ? pausedAt_ : source_.Now()) - pausedFor_; }
+
   const Clock& source_;
   bool paused_ = false;
   double pausedAt_ = 0.0;   // the source's time when the pause began
