@@ -35,6 +35,10 @@ std::uint32_t ReplayChecksum(std::string_view bytes) {
 
 namespace {
 
+[[noreturn]] void Damaged(const std::string& why) {
+  throw ReplayError("it is damaged: " + why);
+}
+
 class Writer {
  public:
   void Byte(std::uint8_t b) { out_ += static_cast<char>(b); }
@@ -63,7 +67,7 @@ class Reader {
 
   std::uint8_t Byte(const char* what) {
     if (at_ >= in_.size()) {
-      throw ReplayError(std::string("it is damaged: it ends in the middle of ") + what);
+      Damaged(std::string("it ends in the middle of ") + what);
     }
     return static_cast<std::uint8_t>(in_[at_++]);
   }
@@ -83,11 +87,11 @@ class Reader {
         return value;
       }
     }
-    throw ReplayError(std::string("it is damaged: ") + what + " is too long a number");
+    Damaged(std::string(what) + " is too long a number");
   }
   std::string_view Text(std::size_t length, const char* what) {
     if (in_.size() - at_ < length) {
-      throw ReplayError(std::string("it is damaged: it ends in the middle of ") + what);
+      Damaged(std::string("it ends in the middle of ") + what);
     }
     const std::string_view text = in_.substr(at_, length);
     at_ += length;
@@ -99,10 +103,6 @@ class Reader {
   std::string_view in_;
   std::size_t at_ = 0;
 };
-
-void Damaged(const std::string& why) {
-  throw ReplayError("it is damaged: " + why);
-}
 
 }  // namespace
 
