@@ -4,29 +4,9 @@
 #include "main_form.h"
 
 namespace veldran {
-namespace {
-
-ReplayInput InputOf(std::uint8_t action) {
-  switch (action) {
-    case held::kLeft:
-      return ReplayInput::Left;
-    case held::kDown:
-      return ReplayInput::Down;
-    case held::kRight:
-      return ReplayInput::Right;
-    case held::kRotate:
-      return ReplayInput::Rotate;
-    case held::kDown2:
-      return ReplayInput::Down2;
-    default:
-      return ReplayInput::NoActionKey;
-  }
-}
-
-}  // namespace
 
 void TFrm_Main::Record(std::uint8_t action) {
-  Record(InputOf(action));
+  Record(RecordedPress(action));
 }
 
 void TFrm_Main::Record(ReplayInput input) {

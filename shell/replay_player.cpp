@@ -60,22 +60,12 @@ bool ReplayDriver::Step() {
 void ReplayDriver::Apply(const ReplayRecord& record) {
   switch (record.input) {
     case ReplayInput::NoActionKey:
-      form_.ActionDown(held::kNone);
-      break;
     case ReplayInput::Left:
-      form_.ActionDown(held::kLeft);
-      break;
     case ReplayInput::Down:
-      form_.ActionDown(held::kDown);
-      break;
     case ReplayInput::Right:
-      form_.ActionDown(held::kRight);
-      break;
     case ReplayInput::Rotate:
-      form_.ActionDown(held::kRotate);
-      break;
     case ReplayInput::Down2:
-      form_.ActionDown(held::kDown2);
+      form_.ActionDown(PressedAction(record.input).value_or(held::kNone));
       break;
     case ReplayInput::Release:
       form_.FormKeyUp();

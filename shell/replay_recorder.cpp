@@ -3,9 +3,37 @@
 
 #include <utility>
 
+#include "shell_state.h"
 #include "version.h"
 
 namespace veldran {
+namespace {
+
+constexpr std::pair<std::uint8_t, ReplayInput> kPresses[] = {
+    {held::kNone, ReplayInput::NoActionKey}, {held::kLeft, ReplayInput::Left},
+    {held::kDown, ReplayInput::Down},        {held::kRight, ReplayInput::Right},
+    {held::kRotate, ReplayInput::Rotate},    {held::kDown2, ReplayInput::Down2},
+};
+
+}  // namespace
+
+ReplayInput RecordedPress(std::uint8_t action) {
+  for (const auto& [bit, input] : kPresses) {
+    if (bit == action) {
+      return input;
+    }
+  }
+  return ReplayInput::NoActionKey;
+}
+
+std::optional<std::uint8_t> PressedAction(ReplayInput input) {
+  for (const auto& [bit, recorded] : kPresses) {
+    if (recorded == input) {
+      return bit;
+    }
+  }
+  return std::nullopt;
+}
 
 void ReplayRecorder::Begin(ReplayMode mode) {
   replay_ = {};

@@ -11,6 +11,13 @@
 
 namespace veldran {
 
+// A press as the replay records it: `action` is the held bit of the action
+// pressed, or held::kNone for a key of no action.
+ReplayInput RecordedPress(std::uint8_t action);
+// The action a recorded press stands for; nullopt for an input that is no
+// press.
+std::optional<std::uint8_t> PressedAction(ReplayInput input);
+
 class ReplayRecorder {
  public:
   // `dice` deals the games recorded; its state at a game's start is that
