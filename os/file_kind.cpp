@@ -8,16 +8,21 @@
 #include <cstring>
 
 namespace veldran {
-namespace {
 
 std::string LinkTarget(const std::string& path) {
-  std::string target(4096, '\0');
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+    return {};
+  }
+  // One byte more than the link claims, to see that it did not grow meanwhile.
+  std::string target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
   const auto length = ::readlink(path.c_str(), target.data(), target.size());
-  target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+    return {};
+  }
+  target.resize(static_cast<std::size_t>(length));
   return target;
 }
-
-}  // namespace
 
 std::string FileKindName(mode_t mode) {
   switch (mode & S_IFMT) {

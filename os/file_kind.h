@@ -8,6 +8,10 @@
 
 namespace veldran {
 
+// What the symbolic link at `path` holds; empty when `path` is no link or
+// it cannot be read.
+std::string LinkTarget(const std::string& path);
+
 // "a folder", "a named pipe (FIFO)", ... for what a mode says is there.
 std::string FileKindName(mode_t mode);
 

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "file_error.h"
+#include "file_kind.h"
 
 namespace veldran {
 namespace {
@@ -39,7 +39,7 @@ std::string WhatIsWrongWithHome(const std::string& home) {
   if (::stat(home.c_str(), &info) != 0) {
     const int error = errno;
     return error == ENOENT ? "does not exist"
-                           : "cannot be reached (" + std::system_category().message(error) + ")";
+                           : "cannot be reached (" + DescribeFileError(error) + ")";
   }
   return S_ISDIR(info.st_mode) ? std::string() : "is not a folder";
 }
@@ -109,8 +109,7 @@ void CreatePrivateFolders(const std::string& dir, const std::string& home) {
       }
       error = ENOTDIR;  // a file of that name is in the way
     }
-    throw FileError("cannot create folder " + partial.string() + ": " +
-                    std::system_category().message(error));
+    throw FileError("cannot create folder", partial.string(), DescribeFileError(error));
   }
 }
 

@@ -42,9 +42,8 @@ class SiblingFile {
       name_ = target + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "-" +
               std::to_string(attempt);
       // 0666 under the umask: the mode a plainly created file would get.
-      const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        fd_.emplace(fd);
+      fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd_.Valid()) {
         return;
       }
       if (errno != EEXIST) {
@@ -57,12 +56,12 @@ class SiblingFile {
   SiblingFile& operator=(const SiblingFile&) = delete;
   ~SiblingFile() {
     if (!renamed_) {
-      fd_.reset();
+      fd_ = UniqueFd();
       ::unlink(name_.c_str());
     }
   }
 
-  UniqueFd& Descriptor() { return *fd_; }
+  UniqueFd& Descriptor() { return fd_; }
   int RenameTo(const std::string& target) {
     if (::rename(name_.c_str(), target.c_str()) != 0) {
       return errno;
@@ -73,7 +72,7 @@ class SiblingFile {
 
  private:
   std::string name_;
-  std::optional<UniqueFd> fd_;
+  UniqueFd fd_;
   bool renamed_ = false;
 };
 
@@ -84,16 +83,10 @@ class SiblingFile {
 std::string ResolveLink(const std::string& path) {
   std::string current = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat link {};
-    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+    const std::string target = LinkTarget(current);
+    if (target.empty()) {
       return current;
     }
-    std::string target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
-    const auto length = ::readlink(current.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
-      return current;
-    }
-    target.resize(static_cast<std::size_t>(length));
     const std::filesystem::path next(target);
     current = next.is_absolute() ? target
                                  : (std::filesystem::path(current).parent_path() / next).string();
