@@ -57,8 +57,7 @@ PadWaker::PadWaker(Uint32 wakeEvent)
 PadWaker::~PadWaker() {
   stopping_ = true;
   if (thread_.joinable()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(control_.Get(), &one, sizeof one);
+    Nudge();
     thread_.join();
   }
 }
@@ -68,6 +67,10 @@ void PadWaker::Watch(std::vector<std::string> devices) {
     const std::lock_guard lock(mutex_);
     devices_ = std::move(devices);
   }
+  Nudge();
+}
+
+void PadWaker::Nudge() {
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto written = ::write(control_.Get(), &one, sizeof one);
 }

@@ -42,6 +42,8 @@ class PadWaker {
  private:
   void Run();
   void Wake();
+  // Wakes the thread to read the list again, or to end.
+  void Nudge();
 
   Uint32 wakeEvent_;
   UniqueFd control_;  // an eventfd: a new list to watch, or the end
