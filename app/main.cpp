@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const veldran::CommandLine line = veldran::ParseCommandLine(args);
   veldran::SdlPlatform platform;
+  platform.SetScaleRequest(line.scale);
+  platform.SetFullscreenRequest(line.fullscreen);
   switch (line.action) {
     case veldran::CommandAction::ShowHelp:
       return Print(veldran::HelpText(platform.SettingsPath()));
@@ -48,8 +50,6 @@ int main(int argc, char** argv) {
     case veldran::CommandAction::VerifyReplay:
       return veldran::VerifyReplayFile(line.replayFile);
     case veldran::CommandAction::WatchReplay:
-      platform.SetScaleRequest(line.scale);
-      platform.SetFullscreenRequest(line.fullscreen);
       return veldran::WatchReplayFile(platform, line.replayFile);
     case veldran::CommandAction::Play:
       break;
@@ -59,8 +59,6 @@ int main(int argc, char** argv) {
   if (!platform.OpenDisplay()) {
     return veldran::kExitFailure;
   }
-  platform.SetScaleRequest(line.scale);
-  platform.SetFullscreenRequest(line.fullscreen);
   veldran::SteadyDayClock clock;
   veldran::DigitDice dice(veldran::SeedFromClock());
   veldran::ReplayRecorder recorder(dice);
