@@ -21,7 +21,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import veldran_harness as vh  # noqa: E402  found through the path set just above
-from veldran_harness import check, cursor_at, title_page0, wait_until  # noqa: E402  likewise
+from veldran_harness import (  # noqa: E402  likewise
+    check, cursor_at, empty_cell, piece_cells, start_game_from_title, title_page0, wait_until)
 
 # Room for a window at scale 2 while auto still picks 1 (1600 < 4 x 480).
 LARGE_SCREEN = (2560, 1600)
@@ -40,33 +41,11 @@ def keep_picture(desktop, name):
                                 (0, 0) + desktop.facts.picture_size)
 
 
-def empty_cell(s):
-    """The look of an empty cell: the bottom row's first, which no piece
-    reaches before it has fallen all the way."""
-    return s.cell(0, s.facts.board_size[1] - 1)
-
-
-def piece_cells(s, empty):
-    columns, rows = s.facts.board_size
-    return [(c, r) for c in range(columns) for r in range(rows) if s.cell(c, r) != empty]
-
-
-def start_game_from_title(desktop, game, ten_minutes=False):
-    desktop.wait_screen("title page 0", title_page0)
-    game.key("j")
-    desktop.wait_screen("mode selection", cursor_at(140))
-    if ten_minutes:
-        game.key("s")
-        desktop.wait_screen("ten-minute cursor", cursor_at(200))
-    game.key("j")
-    return desktop.wait_screen("the board", vh.Screen.board_shown)
-
-
 def wait_piece(desktop):
     """The falling piece's cells once it has entered, with the empty cell's look."""
     def probe():
         s = desktop.screenshot()
-        cells = piece_cells(s, empty_cell(s))
+        cells = piece_cells(s)
         return (cells, s) if cells else None
     return wait_until("a falling piece", probe, timeout=10, interval=0.05)
 
@@ -94,7 +73,7 @@ def title_and_mode_selection(desktop):
 @scenario()
 def game_board_and_piece(desktop):
     game = desktop.start_game().wait_window()
-    start_game_from_title(desktop, game, ten_minutes=True)
+    start_game_from_title(game, ten_minutes=True)
     cells, s = wait_piece(desktop)
     check(cells == [(3, 0)], "new piece not in column 3, row 0 only: %s" % cells)
     check(s.has_text(232, 150, 100, 13), "no remaining time in ten-minute mode")
@@ -195,7 +174,7 @@ def other_working_directory(desktop):
 @scenario()
 def held_key_repeat(desktop):
     game = desktop.start_game().wait_window()
-    start_game_from_title(desktop, game)
+    start_game_from_title(game)
     _, s = wait_piece(desktop)
     empty = empty_cell(s)
 
@@ -303,13 +282,19 @@ def command_line(desktop):
     desktop.wait_screen("title page 0", title_page0)
 
 
-@scenario()
-def installed_layout(desktop):
+def install(desktop):
+    """The build installed into a prefix of the scenario's own: the prefix and
+    the installed game."""
     prefix = os.path.join(desktop.tmp, "prefix")
     subprocess.run([desktop.options.cmake, "--install", desktop.options.build_dir,
                     "--prefix", prefix],
                    check=True, capture_output=True)
-    program = os.path.join(prefix, "bin", "veldran")
+    return prefix, os.path.join(prefix, "bin", "veldran")
+
+
+@scenario()
+def installed_layout(desktop):
+    prefix, program = install(desktop)
     check(os.path.isfile(os.path.join(prefix, "share", "veldran", "block.bmp")),
           "no share/veldran/block.bmp in the prefix")
     installed = tree(prefix)
@@ -354,11 +339,7 @@ def installed_layout(desktop):
 
 @scenario()
 def missing_home(desktop):
-    prefix = os.path.join(desktop.tmp, "prefix")
-    subprocess.run([desktop.options.cmake, "--install", desktop.options.build_dir,
-                    "--prefix", prefix],
-                   check=True, capture_output=True)
-    program = os.path.join(prefix, "bin", "veldran")
+    _, program = install(desktop)
     # A mistyped HOME: the game plays, says that it cannot keep the settings
     # there, and makes no home in its place.
     home = os.path.join(desktop.tmp, "no-such-home")
@@ -511,7 +492,7 @@ def replay_of_a_played_game(desktop):
         f.write("[Game]\nHighScore=99999999\nHighScore2=99999999\n")
     replays = os.path.join(desktop.game_dir, "replays")
     game = desktop.start_game().wait_window()
-    start_game_from_title(desktop, game)
+    start_game_from_title(game)
 
     def kept():
         game.key("w")

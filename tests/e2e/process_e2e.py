@@ -186,24 +186,6 @@ def tile_sheet(desktop):
     return os.path.join(desktop.game_dir, desktop.facts.tile_sheet_name)
 
 
-def children(pid):
-    """The processes `pid` has forked (SDL shows a box from one)."""
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(child) for child in f.read().split()]
-    except OSError:
-        return []
-
-
-def gone(pid):
-    """True once `pid` has ended (a zombie counts: it holds nothing)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except OSError:
-        return True
-
-
 @scenario()
 def double_hangup_saves(desktop):
     for size, old in (("small", SMALL_SETTINGS), ("large", LARGE_SETTINGS)):
@@ -230,13 +212,13 @@ def killed_start_up_box_leaves_nothing(desktop):
         os.unlink(tile_sheet(desktop))
         game = desktop.start_game(prefix=network.prefix)
         wait_until("the start-up box", desktop.message_boxes, timeout=ENDS_IN)
-        forked = children(game.proc.pid)
+        forked = vh.forked_children(game.proc.pid)
         check(forked, "no child shows the box")
         game.proc.kill()
         game.proc.wait(timeout=10)
         wait_until("the box to go with its game", lambda: not desktop.message_boxes(),
                    timeout=ENDS_IN)
-        check(all(gone(pid) for pid in forked), "the box's process outlived its game")
+        check(all(vh.ended(pid) for pid in forked), "the box's process outlived its game")
         shutil.copy2(desktop.tools.tiles, tile_sheet(desktop))
         again = desktop.start_game(prefix=network.prefix)
         wait_until("the next start's window or message",

@@ -20,7 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import veldran_harness as vh  # noqa: E402  found through the path set just above
-from veldran_harness import check, cursor_at, key_config, title_page0, wait_until  # noqa: E402
+from veldran_harness import (  # noqa: E402  likewise
+    check, cursor_at, key_config, piece_cells, start_game_from_title, title_page0, wait_until)
 
 # 1080 lines: the window opens at scale 1 (auto keeps 640 x 480 up to 1440
 # lines), the full screen shows the picture at scale 2.
@@ -93,17 +94,6 @@ def outside_board(s):
             s.box(0, y2, w, h - y2))
 
 
-def empty_cell(s):
-    """The bottom row's first cell, which no piece reaches before it has fallen."""
-    return s.cell(0, s.facts.board_size[1] - 1)
-
-
-def piece_cells(s):
-    columns, rows = s.facts.board_size
-    empty = empty_cell(s)
-    return [(c, r) for c in range(columns) for r in range(rows) if s.cell(c, r) != empty]
-
-
 def piece_column(s):
     """The one column the falling piece stands in; None without a piece."""
     columns = {c for c, _ in piece_cells(s)}
@@ -120,18 +110,6 @@ def ticking(game):
     return game.wake_ups(0.5) >= 5
 
 
-def start_game_from_title(game, ten_minutes=False):
-    """From the title to a running game; the window's picture with the board."""
-    game.wait_picture("title page 0", title_page0)
-    game.key("j")
-    game.wait_picture("mode selection", cursor_at(140))
-    if ten_minutes:
-        game.key("s")
-        game.wait_picture("ten-minute cursor", cursor_at(200))
-    game.key("j")
-    return game.wait_picture("the board", board_back)
-
-
 def wait_piece(game):
     return game.wait_picture("a falling piece", piece_cells)
 
@@ -145,7 +123,7 @@ PAUSE_KEYS = [("Escape", "Pause"), ("Pause", "Escape")]
 @scenario()
 def pause_hides_the_board(desktop):
     game = desktop.start_game().wait_window()
-    start_game_from_title(game)
+    start_game_from_title(game, board=board_back)
     for pause, resume in PAUSE_KEYS:
         what = "paused with %s, resumed with %s" % (pause, resume)
         before = wait_piece(game)
@@ -186,7 +164,7 @@ def held_key_across_the_pause(desktop):
     """A key held at the pause is let go, and one still held at the resume
     does nothing until it is pressed again."""
     game = desktop.start_game().wait_window()
-    start_game_from_title(game)
+    start_game_from_title(game, board=board_back)
     wait_piece(game)
     # Held before the pause: its press moves the piece once, the pause comes
     # before its own repeat would (four ticks later).
@@ -218,7 +196,7 @@ def held_key_across_the_pause(desktop):
 @scenario()
 def clock_stands_while_paused(desktop):
     game = desktop.start_game().wait_window()
-    start_game_from_title(game, ten_minutes=True)
+    start_game_from_title(game, ten_minutes=True, board=board_back)
 
     def time_line(s):
         return s.box(*TIME_LINE)
@@ -271,7 +249,7 @@ def focus_desktop(desktop):
                                  "another program", title="other")
     game = desktop.start_game().wait_window()
     desktop.activate(game.window)
-    start_game_from_title(game)
+    start_game_from_title(game, board=board_back)
     return other, game
 
 

@@ -714,28 +714,11 @@ def box_shown(desktop, game):
     return game.alive() and bool(desktop.message_boxes())
 
 
-def forked_children(pid):
-    try:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            return [int(child) for child in f.read().split()]
-    except OSError:
-        return []
-
-
-def ended(pid):
-    """True once `pid` has ended (a zombie holds nothing any more)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except OSError:
-        return True
-
-
 def boxes_gone(desktop, pids):
     """Whether the boxes, and the processes that showed them, are gone soon."""
     try:
         vh.wait_until("the boxes to go", lambda: not desktop.message_boxes()
-                      and all(ended(pid) for pid in pids), timeout=HANG)
+                      and all(vh.ended(pid) for pid in pids), timeout=HANG)
         return True
     except vh.Failure:
         return False
@@ -759,7 +742,7 @@ def start_up_boxes(desktop, report, opts):
                 game.kill()
                 shutil.copy2(desktop.tools.tiles, sheet)
                 continue
-            children = forked_children(game.proc.pid)
+            children = vh.forked_children(game.proc.pid)
             game.kill()
             gone = report.check(scenario, case, "the box goes with its game",
                                 boxes_gone(desktop, children), repr(desktop.message_boxes()))
@@ -786,7 +769,7 @@ def start_up_boxes(desktop, report, opts):
                 if not report.check(scenario, case, "the box shows", box_shown(desktop, game)):
                     game.kill()
                 else:
-                    children = forked_children(game.proc.pid)
+                    children = vh.forked_children(game.proc.pid)
                     began = time.monotonic()
                     game.proc.send_signal(sig)
                     try:

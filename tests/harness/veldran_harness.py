@@ -129,6 +129,24 @@ def proc_status_kib(pid, field):
     return None
 
 
+def forked_children(pid):
+    """The processes `pid` has forked (SDL shows a box from one)."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(child) for child in f.read().split()]
+    except OSError:
+        return []
+
+
+def ended(pid):
+    """True once `pid` has ended (a zombie counts: it holds nothing any more)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
 class _CursorImage(ctypes.Structure):
     """XFixesCursorImage, as <X11/extensions/Xfixes.h> lays it out."""
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
@@ -338,6 +356,33 @@ def cursor_at(y):
 
 def key_config(s):
     return s.has_text(10, 10, 91, 13)
+
+
+def empty_cell(s):
+    """The look of an empty cell: the bottom row's first, which no piece
+    reaches before it has fallen all the way."""
+    return s.cell(0, s.facts.board_size[1] - 1)
+
+
+def piece_cells(s, empty=None):
+    """The board's cells that do not look like `empty` (by default, this
+    screen's empty cell): the falling piece's, on an empty board."""
+    columns, rows = s.facts.board_size
+    empty = empty_cell(s) if empty is None else empty
+    return [(c, r) for c in range(columns) for r in range(rows) if s.cell(c, r) != empty]
+
+
+def start_game_from_title(game, ten_minutes=False, board=None):
+    """From the title to a running game by its keys; the window's picture
+    once `board` (by default, the whole limit line) says the board is shown."""
+    game.wait_picture("title page 0", title_page0)
+    game.key("j")
+    game.wait_picture("mode selection", cursor_at(140))
+    if ten_minutes:
+        game.key("s")
+        game.wait_picture("ten-minute cursor", cursor_at(200))
+    game.key("j")
+    return game.wait_picture("the board", board or Screen.board_shown)
 
 
 # --- the X server -------------------------------------------------------------
