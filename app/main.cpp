@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
   }
   veldran::SteadyDayClock clock;
   veldran::DigitDice dice(veldran::SeedFromClock());
-  veldran::ReplayRecorder recorder(dice);
-  veldran::TFrm_Main window(platform, clock, dice);
-  window.Recorder = &recorder;
+  veldran::ReplayRecorder recorder(dice, veldran::kGameVersion);
+  veldran::TFrm_Main window(platform, clock, dice, veldran::WindowRole::PlayAndRecord(recorder));
   return veldran::RunStartup(platform, window);
 }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "file_store.h"
-#include "formats.h"
+#include "number_text.h"
 #include "replay.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 #include "replay_viewer.h"
 #include "startup.h"
 

@@ -36,7 +36,7 @@ void TFrm_Main::PauseGame() {
   IgnoreKeyRepeats = true;
   HeldKeys = held::kNone;
   GameClock.Pause();
-  if (Drawing) {
+  if (Drawing()) {
     DrawPause(BackBuffer->canvas);
     HandOver();
   }
