@@ -150,8 +150,8 @@ void Pads::Removed(SDL_JoystickID id, GameWindow& window) {
   if (pad == nullptr) {
     return;
   }
-  for (const bool held : pad->held) {
-    if (held) {
+  for (const bool pressed : pad->pressed) {
+    if (pressed) {
       window.PadReleased();
       break;
     }
@@ -165,18 +165,18 @@ void Pads::Removed(SDL_JoystickID id, GameWindow& window) {
 }
 
 void Pads::Press(Pad& pad, PadInput input, GameWindow& window) {
-  bool& held = pad.held[static_cast<std::size_t>(input)];
-  if (!held) {
-    held = true;
+  bool& pressed = pad.pressed[static_cast<std::size_t>(input)];
+  if (!pressed) {
+    pressed = true;
     lastUsed_ = pad.id;
     window.PadPressed(input);
   }
 }
 
 void Pads::Release(Pad& pad, PadInput input, GameWindow& window) {
-  bool& held = pad.held[static_cast<std::size_t>(input)];
-  if (held) {
-    held = false;
+  bool& pressed = pad.pressed[static_cast<std::size_t>(input)];
+  if (pressed) {
+    pressed = false;
     window.PadReleased();
   }
 }

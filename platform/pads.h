@@ -56,8 +56,8 @@ class Pads {
   struct Pad {
     SDL_JoystickID id = -1;
     sdl::GameControllerPtr controller;
-    // The inputs this pad holds down now, by PadInput, the stick's included.
-    std::array<bool, static_cast<std::size_t>(PadInput::Other) + 1> held{};
+    // The inputs pressed on this pad now, by PadInput, the stick's included.
+    std::array<bool, static_cast<std::size_t>(PadInput::Other) + 1> pressed{};
     // Which way the left stick points on each axis: -1, 0 or +1.
     std::array<int, 2> stick{};
   };

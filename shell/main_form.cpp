@@ -22,7 +22,7 @@ void TFrm_Main::FormCreate() {
   SubFlag = 0;
   PzlField.Create(kBoardCols, kBoardRows);
   ReadSettings();
-  HeldKeys = held::kNone;
+  HeldKeys = action::kNone;
   RefleshImage();
 }
 
@@ -147,13 +147,13 @@ void TFrm_Main::EndGameCountdown() {
     return;
   }
   SubState = 0;
-  RecordHighScore();
+  UpdateHighScore();
   PzlField.Create(kBoardCols, kBoardRows);
   FMode = TScreenMode::smTitle;
   RefleshImage();
 }
 
-void TFrm_Main::RecordHighScore() {
+void TFrm_Main::UpdateHighScore() {
   const std::size_t mode = FMode == TScreenMode::smEndless ? 0 : 1;
   std::int32_t& best = mode == 0 ? HighScore : HighScore2;
   if (PzlField.FScore > best) {

@@ -108,7 +108,7 @@ class TFrm_Main final : public GameWindow {
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
-  // The press of an action's key (a held bit, or held::kNone for a key of no
+  // The press of an action's key (an action bit, or action::kNone for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
   void ActionDown(std::uint8_t action);
 
@@ -141,7 +141,7 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyRight = kDefaultKeyRight;
   std::uint16_t KeyRotate = kDefaultKeyRotate;
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
-  std::uint8_t HeldKeys = held::kNone;
+  std::uint8_t HeldKeys = action::kNone;
   std::uint8_t RepeatWait = 0;
 
   // The pause: a running game stopped by the player, by a focus loss (unless
@@ -176,7 +176,7 @@ class TFrm_Main final : public GameWindow {
   void DrawPlayHeading(Canvas& c);
   void EndGameCountdown();
   // A strictly greater score of the mode played becomes its high score.
-  void RecordHighScore();
+  void UpdateHighScore();
   void AutoRepeat();
   void CaptureKey(std::uint16_t key);
   // What the replay keeps: inputs while a game is recorded, the deadline the

@@ -36,8 +36,8 @@ void ReplayDriver::Start() {
   form_.FMode = TScreenMode::smTitle;
   form_.SubState = 1;
   form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
-  form_.HeldKeys = held::kNone;
-  form_.ActionDown(held::kRotate);
+  form_.HeldKeys = action::kNone;
+  form_.ActionDown(action::kRotate);
 }
 
 bool ReplayDriver::Step() {
@@ -60,7 +60,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
     case ReplayInput::Right:
     case ReplayInput::Rotate:
     case ReplayInput::Down2:
-      form_.ActionDown(PressedAction(record.input).value_or(held::kNone));
+      form_.ActionDown(PressedAction(record.input).value_or(action::kNone));
       break;
     case ReplayInput::Release:
       form_.FormKeyUp();

@@ -9,9 +9,9 @@ namespace veldran {
 namespace {
 
 constexpr std::pair<std::uint8_t, ReplayInput> kPresses[] = {
-    {held::kNone, ReplayInput::NoActionKey}, {held::kLeft, ReplayInput::Left},
-    {held::kDown, ReplayInput::Down},        {held::kRight, ReplayInput::Right},
-    {held::kRotate, ReplayInput::Rotate},    {held::kDown2, ReplayInput::Down2},
+    {action::kNone, ReplayInput::NoActionKey}, {action::kLeft, ReplayInput::Left},
+    {action::kDown, ReplayInput::Down},        {action::kRight, ReplayInput::Right},
+    {action::kRotate, ReplayInput::Rotate},    {action::kDown2, ReplayInput::Down2},
 };
 
 }  // namespace

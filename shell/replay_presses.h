@@ -1,4 +1,4 @@
-// How the window's presses stand in a replay: an action's held bit as the
+// How the window's presses stand in a replay: an action's bit as the
 // record of its press, and back.
 #pragma once
 
@@ -9,8 +9,8 @@
 
 namespace veldran {
 
-// A press as the replay records it: `action` is the held bit of the action
-// pressed, or held::kNone for a key of no action.
+// A press as the replay records it: `action` is the bit of the action
+// pressed, or action::kNone for a key of no action.
 ReplayInput RecordedPress(std::uint8_t action);
 // The action a recorded press stands for; nullopt for an input that is no
 // press.

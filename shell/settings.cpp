@@ -134,7 +134,7 @@ bool TFrm_Main::FormClose() {
   // A finished game still on show has its score; a close during the pause
   // must not lose it.
   if (IsPlayMode(FMode) && PzlField.FGameOver) {
-    RecordHighScore();
+    UpdateHighScore();
   }
   if (!SettingsReadable) {
     return true;
