@@ -14,6 +14,7 @@
 
 #include "digit_dice.h"
 #include "field_fingerprint.h"
+#include "lowest_column.h"
 #include "replay.h"
 #include "replay_driver.h"
 #include "replay_recorder.h"
@@ -216,18 +217,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
   while (platform.replays.empty()) {
     const TPzlField& f = form.PzlField;
     if (f.FBlockActive && f.FBlock.FRow < 4) {
-      int lowest = 0;
-      int lowestHeight = 99;
-      for (int col = 0; col < f.FCols; ++col) {
-        int height = 0;
-        while (height < f.FRows && f.GetNum(col, f.FRows - 1 - height) != 0) {
-          ++height;
-        }
-        if (height < lowestHeight) {
-          lowest = col;
-          lowestHeight = height;
-        }
-      }
+      const int lowest = LowestColumn(f);
       if (lowest != f.FBlock.FCol) {
         const std::uint16_t key = lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight;
         form.KeyPressed(key, false);
