@@ -15,19 +15,6 @@ std::string VersionText() {
 namespace {
 
 constexpr std::string_view kScaleOption = "--scale";
-// Enough for any word a player means; a pasted page is cut.
-constexpr std::size_t kQuotedWordLimit = 100;
-
-// A word of the command line as the complaint shows it: it may hold terminal
-// escapes or bytes that are no text.
-std::string Quoted(std::string_view word) {
-  // Appended rather than "\"" + ...: GCC 12 sees a memcpy overlap in that
-  // form's inlined insert at -O2 that is not there.
-  std::string quoted(1, '"');
-  quoted += QuoteForMessage(word, Unprintable::Escaped, kQuotedWordLimit);
-  quoted += '"';
-  return quoted;
-}
 
 bool Refuse(CommandLine& line, std::string error) {
   line.action = CommandAction::Refuse;
@@ -40,7 +27,7 @@ bool Refuse(CommandLine& line, std::string error) {
 bool TakeScale(CommandLine& line, std::string_view value) {
   const auto scale = ParseScale(value);
   if (!scale) {
-    return Refuse(line, "--scale takes 1, 2, 3, 4 or auto, not " + Quoted(value));
+    return Refuse(line, "--scale takes 1, 2, 3, 4 or auto, not " + QuotedWord(value));
   }
   line.scale = scale;
   return true;
@@ -119,10 +106,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (word == "--windowed") {
       line.fullscreen = false;
     } else if (word.starts_with("-")) {
-      Refuse(line, "unknown option " + Quoted(word));
+      Refuse(line, "unknown option " + QuotedWord(word));
       return line;
     } else {
-      Refuse(line, "unexpected argument " + Quoted(word));
+      Refuse(line, "unexpected argument " + QuotedWord(word));
       return line;
     }
   }

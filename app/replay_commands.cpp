@@ -6,6 +6,7 @@
 
 #include "file_store.h"
 #include "number_text.h"
+#include "quote.h"
 #include "replay.h"
 #include "replay_driver.h"
 #include "replay_viewer.h"
@@ -15,20 +16,27 @@
 namespace veldran {
 namespace {
 
+// A file's name as the command line gave it: it may hold terminal escapes or
+// bytes that are no text, so it is quoted as every outside text is.
+std::string Named(const std::string& path) {
+  constexpr std::size_t kShownBytes = 200;
+  return QuotedWord(path, kShownBytes);
+}
+
 // The file, read without waiting on a FIFO or a device, and decoded; nullopt
 // after saying on standard error why it cannot be used.
 std::optional<Replay> ReadReplay(const std::string& path) {
   try {
     const std::optional<std::string> bytes = ReadRegularFile(path, kReplayFileLimit);
     if (!bytes) {
-      SayOnStandardError(path + ": there is no such file");
+      SayOnStandardError(Named(path) + ": there is no such file");
       return std::nullopt;
     }
     return DecodeReplay(*bytes);
   } catch (const FileError& e) {
-    SayOnStandardError(e.what());
+    SayOnStandardError("cannot read " + Named(path) + ": " + e.Reason());
   } catch (const ReplayError& e) {
-    SayOnStandardError(path + ": " + e.what());
+    SayOnStandardError(Named(path) + ": " + e.what());
   }
   return std::nullopt;
 }

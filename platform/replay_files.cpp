@@ -21,8 +21,8 @@ void SdlPlatform::KeepReplay(const Replay& replay) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     const ShelfRules rules{
-        [](const std::vector<std::string>& names, const std::string&) {
-          return ReplaysToRemove(names);
+        [](const std::vector<std::string>& names, const std::string& added) {
+          return ReplaysToRemove(names, kRecentReplaysKept, added);
         },
         [](std::string_view name) { return ParseReplayFileName(name).has_value(); }};
     PutOnShelf(folder, Locations().homeFolder, ReplayFileName(now.count(), replay),

@@ -3,9 +3,9 @@
 
 namespace veldran {
 
-std::span<const ReplayRecord> ReplayCursor::DueAt(std::uint32_t ticks) {
+std::span<const ReplayRecord> ReplayCursor::DueAt(std::uint32_t ticks, std::size_t most) {
   const std::size_t first = next_;
-  while (next_ < records_.size() && records_[next_].tick <= ticks) {
+  while (next_ - first < most && AnyDueAt(ticks)) {
     ++next_;
   }
   return records_.subspan(first, next_ - first);

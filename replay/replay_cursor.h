@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -17,8 +18,14 @@ class ReplayCursor {
   explicit ReplayCursor(const std::vector<ReplayRecord>& records) : records_(records) {}
 
   // The records not handed back yet that came once `ticks` ticks had run,
-  // or earlier: what is to be applied before the next tick runs.
-  std::span<const ReplayRecord> DueAt(std::uint32_t ticks);
+  // or earlier: what is to be applied before the next tick runs. At most
+  // `most` of them; the rest come with the next call.
+  std::span<const ReplayRecord> DueAt(std::uint32_t ticks,
+                                      std::size_t most = std::numeric_limits<std::size_t>::max());
+  // Whether records of `ticks` or earlier are still to come.
+  bool AnyDueAt(std::uint32_t ticks) const {
+    return next_ < records_.size() && records_[next_].tick <= ticks;
+  }
   // Every record has been handed back.
   bool Done() const { return next_ == records_.size(); }
 

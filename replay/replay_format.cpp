@@ -78,10 +78,16 @@ class Reader {
     }
     return value;
   }
+  // Seven bits a byte, the lowest first; the tenth byte holds the 64th bit
+  // alone, and a number that needs more is damage, not a number to cut down.
   std::uint64_t Varint(const char* what) {
+    constexpr int kLastShift = 63;
     std::uint64_t value = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
+    for (int shift = 0; shift <= kLastShift; shift += 7) {
       const std::uint8_t b = Byte(what);
+      if (shift == kLastShift && b > 1) {
+        break;
+      }
       value |= std::uint64_t{b & 0x7Fu} << shift;
       if ((b & 0x80) == 0) {
         return value;

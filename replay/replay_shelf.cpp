@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <tuple>
 
 #include "number_text.h"
 
@@ -77,8 +78,22 @@ std::optional<ShelvedReplay> ParseReplayFileName(std::string_view name) {
   return shelved;
 }
 
-std::vector<std::string> ReplaysToRemove(std::vector<std::string> names, std::size_t keep) {
-  std::sort(names.begin(), names.end());  // oldest first
+std::vector<std::string> ReplaysToRemove(std::vector<std::string> names, std::size_t keep,
+                                         std::string_view added) {
+  // Oldest first, by the time in the name, or the added one's if that is
+  // earlier; of names that then tie, the added one is the newest.
+  const std::string_view now =
+      ParseReplayFileName(added) ? added.substr(0, kStampLength) : std::string_view();
+  const auto key = [&](const std::string& name) {
+    std::string_view stamp = std::string_view(name).substr(0, kStampLength);
+    if (!now.empty() && stamp > now) {
+      stamp = now;
+    }
+    return std::make_tuple(stamp, name == added, std::string_view(name));
+  };
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::optional<std::size_t> best[2];
   std::vector<std::size_t> ours;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -98,7 +113,7 @@ std::vector<std::string> ReplaysToRemove(std::vector<std::string> names, std::si
     if (*it == best[0] || *it == best[1]) {
       continue;
     }
-    if (kept < keep) {
+    if (kept < keep || names[*it] == added) {
       ++kept;
     } else {
       remove.push_back(names[*it]);

@@ -31,9 +31,13 @@ struct ShelvedReplay {
 std::optional<ShelvedReplay> ParseReplayFileName(std::string_view name);
 
 // Of these names, the ones to remove: all but the best finished game of each
-// mode (the first to reach its score) and the `keep` most recent others.
-// Names that are not ours are never among them.
+// mode (the first to reach its score), the `keep` most recent others and
+// `added`, the replay just put among them, which is never removed. Clocks move
+// back and files come from other machines: a name stamped later than `added`
+// counts as made when `added` was, so no number of them can push out the game
+// just played. Names that are not ours are never among them.
 std::vector<std::string> ReplaysToRemove(std::vector<std::string> names,
-                                         std::size_t keep = kRecentReplaysKept);
+                                         std::size_t keep = kRecentReplaysKept,
+                                         std::string_view added = {});
 
 }  // namespace veldran

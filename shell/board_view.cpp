@@ -15,13 +15,17 @@ void TFrm_Main::DrawBlock(int Col, int Row, int Tile) {
 }
 
 void TFrm_Main::RefleshImage() {
+  boardShown_ = boardShown_ || IsPlayMode(FMode);
   if (!Drawing()) {
     return;
   }
-  if (!IsPlayMode(FMode)) {
-    RefleshText();
-    return;
+  if (IsPlayMode(FMode)) {
+    DrawBoard();
   }
+  RefleshText();
+}
+
+void TFrm_Main::DrawBoard() {
   for (int col = 0; col < kBoardCols; ++col) {
     for (int row = 0; row < kBoardRows; ++row) {
       DrawBlock(col, row, PzlField.GetNum(col, row));
@@ -42,7 +46,6 @@ void TFrm_Main::RefleshImage() {
       DrawBlock(col, row - i, PzlField.GetBlockNum(static_cast<std::uint8_t>(i)));
     }
   }
-  RefleshText();
 }
 
 }  // namespace veldran

@@ -122,6 +122,7 @@ void TFrm_Main::StartGame() {
   PzlField.FGameOver = false;
   SubState = 0;
   SubFlag = 0;
+  boardShown_ = false;
 }
 
 void TFrm_Main::Tmr_TimerTimer() {

@@ -91,6 +91,12 @@ class TFrm_Main final : public GameWindow {
   void PauseGame();
   void ResumeGame();
 
+  // Draws the whole current screen anew and shows it: how a window that draws
+  // only on request (one watching a replay) shows a frame.
+  void ShowCurrentScreen();
+  // The pace a watched replay goes at, shown beside its mark.
+  void MarkReplaySpeed(int speed) { replaySpeed_ = speed; }
+
   // GameWindow
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override { FormCreate(); }
@@ -192,7 +198,11 @@ class TFrm_Main final : public GameWindow {
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
   void DrawPause(Canvas& c);
   void HandOver();
-  bool Drawing() const { return role_.Draws(); }
+  bool Drawing() const { return role_.Draws() || drawingAsked_; }
+  // The board, its limit line and the falling piece; the text layer of the
+  // current screen. RefleshImage and RefleshText draw them and hand over.
+  void DrawBoard();
+  void DrawTexts(Canvas& c);
 
   void DrawTitle(Canvas& c);
   void DrawKeyConfig(Canvas& c);
@@ -200,6 +210,11 @@ class TFrm_Main final : public GameWindow {
   void DrawStatusPanel(Canvas& c);
 
   const WindowRole role_;
+  bool drawingAsked_ = false;
+  // Whether the board has been drawn since the game began: the game shows
+  // its heading alone until the first change the game reports.
+  bool boardShown_ = false;
+  int replaySpeed_ = 1;
   GameFiles& files_;
   GamePictures& pictures_;
   GameMessages& messages_;

@@ -3,6 +3,7 @@
 #include "replay_driver.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "field_fingerprint.h"
 #include "replay_presses.h"
@@ -40,16 +41,38 @@ void ReplayDriver::Start() {
   form_.ActionDown(action::kRotate);
 }
 
-bool ReplayDriver::Step() {
-  for (const ReplayRecord& record : cursor_.DueAt(ticks_)) {
+ReplayStep ReplayDriver::Step(std::size_t& budget) {
+  if (!applying_ && form_.PzlField.FGameOver && IsPlayMode(form_.FMode)) {
+    return ReplayStep::Over;
+  }
+  applying_ = true;
+  const auto due = cursor_.DueAt(ticks_, budget);
+  budget -= due.size();
+  for (const ReplayRecord& record : due) {
     Apply(record);
   }
+  if (cursor_.AnyDueAt(ticks_)) {
+    return ReplayStep::Busy;
+  }
+  applying_ = false;
   if (ticks_ >= replay_.result.ticks) {
-    return false;
+    return ReplayStep::Over;
   }
   clock_.At(++ticks_);
   form_.Tmr_TimerTimer();
-  return true;
+  return ReplayStep::Ran;
+}
+
+ReplayVerdict ReplayDriver::Verdict() const {
+  const TPzlField& field = form_.PzlField;
+  ReplayVerdict verdict;
+  verdict.reproduced = {field.FGameOver, field.FScore, field.FBlockCount, ticks_};
+  verdict.field = FieldFingerprint(field);
+  verdict.desyncTick = desync_;
+  if (!verdict.desyncTick && (!(verdict.reproduced == replay_.result) || !cursor_.Done())) {
+    verdict.desyncTick = ticks_;
+  }
+  return verdict;
 }
 
 void ReplayDriver::Apply(const ReplayRecord& record) {
@@ -95,17 +118,10 @@ ReplayVerdict VerifyReplay(const Replay& replay) {
   form.FormCreate();
   ReplayDriver driver(form, clock, dice, replay);
   driver.Start();
-  while (driver.Step()) {
+  std::size_t budget = std::numeric_limits<std::size_t>::max();
+  while (driver.Step(budget) != ReplayStep::Over) {
   }
-  const TPzlField& field = form.PzlField;
-  ReplayVerdict verdict;
-  verdict.reproduced = {field.FGameOver, field.FScore, field.FBlockCount, driver.Ticks()};
-  verdict.field = FieldFingerprint(field);
-  verdict.desyncTick = driver.Desync();
-  if (!verdict.desyncTick && !(verdict.reproduced == replay.result)) {
-    verdict.desyncTick = driver.Ticks();
-  }
-  return verdict;
+  return driver.Verdict();
 }
 
 }  // namespace veldran

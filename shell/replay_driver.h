@@ -28,6 +28,20 @@ class ReplayClock final : public Clock {
   bool past_ = false;
 };
 
+struct ReplayVerdict {
+  ReplayResult reproduced;
+  std::uint32_t field = 0;  // the fingerprint of the field it ended with
+  // Where the game first went otherwise than recorded; nullopt when it
+  // played to the recorded result.
+  std::optional<std::uint32_t> desyncTick;
+};
+
+enum class ReplayStep {
+  Ran,   // a tick ran, after the inputs before it
+  Busy,  // inputs were applied, more are due before the tick: call again
+  Over,  // the recorded game is over: nothing was run
+};
+
 class ReplayDriver {
  public:
   // `form` has been created; `clock` and `dice` are the ones it was given.
@@ -35,14 +49,17 @@ class ReplayDriver {
 
   // Puts the window into the recorded game, as the mode page's Rotate did.
   void Start();
-  // Applies the inputs that came before the next tick and runs it; false,
-  // with nothing run, once the recorded game is over: all its ticks run and
-  // all its inputs applied.
-  bool Step();
+  // Applies the inputs that came before the next tick, at most `budget` of
+  // them (taking what it applies off it), and once all are applied runs the
+  // tick. Over once all the recorded ticks have run, or once the game has
+  // ended, whatever the file claims: the window would go back to the title
+  // from there, which is no part of the recorded game.
+  ReplayStep Step(std::size_t& budget);
 
   std::uint32_t Ticks() const { return ticks_; }
-  // The first tick after which the field was not as recorded.
-  std::optional<std::uint32_t> Desync() const { return desync_; }
+  // What the game played to so far, and whether that is what was recorded:
+  // the fingerprints on the way, the result, and every input applied.
+  ReplayVerdict Verdict() const;
 
  private:
   void Apply(const ReplayRecord& record);
@@ -53,15 +70,8 @@ class ReplayDriver {
   const Replay& replay_;
   ReplayCursor cursor_;
   std::uint32_t ticks_ = 0;
+  bool applying_ = false;  // some of the inputs before the next tick are applied
   std::optional<std::uint32_t> desync_;
-};
-
-struct ReplayVerdict {
-  ReplayResult reproduced;
-  std::uint32_t field = 0;  // the fingerprint of the field it ended with
-  // Where the game first went otherwise than recorded; nullopt when it
-  // played to the recorded result.
-  std::optional<std::uint32_t> desyncTick;
 };
 
 // Plays the replay off screen, at full speed, drawing nothing.

@@ -1,10 +1,22 @@
-// The replay viewer's ticks and keys.
+// The replay viewer's frames and keys.
 #include "replay_viewer.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace veldran {
+namespace {
+
+// The arrows, as the keyboard's virtual-key codes give them.
+constexpr std::uint16_t kVkLeft = 37;
+constexpr std::uint16_t kVkRight = 39;
+
+}  // namespace
 
 ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay)
-    : dice_(replay.seed),
+    : messages_(platform),
+      dice_(replay.seed),
       form_(platform, clock_, dice_, WindowRole::Watch()),
       driver_(form_, clock_, dice_, replay) {}
 
@@ -17,15 +29,41 @@ void ReplayViewer::PrepareFirstScreen(TextRasterizer& font) const {
 void ReplayViewer::Create() {
   form_.FormCreate();
   driver_.Start();
-  form_.RefleshImage();
+  form_.ShowCurrentScreen();
 }
 
 void ReplayViewer::Tick() {
-  if (driver_.Step()) {
+  if (verdict_) {
+    if (++afterTicks_ > kGameOverTicks) {
+      quit_ = true;
+    }
     return;
   }
-  if (++afterTicks_ > kGameOverTicks) {
-    quit_ = true;
+  std::size_t budget = kReplayInputsPerFrame;
+  for (int tick = 0; tick < Speed(); ++tick) {
+    const ReplayStep step = driver_.Step(budget);
+    if (step == ReplayStep::Busy) {
+      break;
+    }
+    if (step == ReplayStep::Over) {
+      verdict_ = driver_.Verdict();
+      if (verdict_->desyncTick) {
+        messages_.Remark("desync at tick " + std::to_string(*verdict_->desyncTick) +
+                         ": the replay does not play to its recorded result");
+      }
+      break;
+    }
+  }
+  form_.ShowCurrentScreen();
+}
+
+void ReplayViewer::ChangeSpeed(int step) {
+  const auto last = static_cast<int>(std::size(kReplaySpeeds)) - 1;
+  const int speed = std::clamp(static_cast<int>(speed_) + step, 0, last);
+  if (speed != static_cast<int>(speed_)) {
+    speed_ = static_cast<std::size_t>(speed);
+    form_.MarkReplaySpeed(Speed());
+    form_.ShowCurrentScreen();
   }
 }
 
@@ -37,12 +75,16 @@ void ReplayViewer::KeyPressed(std::uint16_t key, bool repeat) {
     quit_ = true;
   } else if (key == kVkPause) {
     paused_ = !paused_;
+  } else if (key == kVkRight || key == kVkLeft) {
+    ChangeSpeed(key == kVkRight ? 1 : -1);
   }
 }
 
 void ReplayViewer::PadPressed(PadInput input) {
   if (input == PadInput::Start) {
     paused_ = !paused_;
+  } else if (input == PadInput::Right || input == PadInput::Left) {
+    ChangeSpeed(input == PadInput::Right ? 1 : -1);
   }
 }
 

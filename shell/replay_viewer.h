@@ -1,7 +1,10 @@
-// A recorded game shown in the window at its own pace, as it was played,
-// marked as a replay. Nothing is written: no settings, no high score, no
-// replay of the replay.
+// A recorded game shown in the window at its own pace, or faster, as it was
+// played, marked as a replay. Nothing is written: no settings, no high score,
+// no replay of the replay.
 #pragma once
+
+#include <cstddef>
+#include <optional>
 
 #include "digit_dice.h"
 #include "game_window.h"
@@ -10,6 +13,12 @@
 #include "replay_driver.h"
 
 namespace veldran {
+
+// The paces a replay can be watched at, in ticks a frame.
+inline constexpr int kReplaySpeeds[] = {1, 2, 4, 8};
+// Inputs applied in one frame at the most: a file may claim any number of
+// them at one tick, and the window must go on answering meanwhile.
+inline constexpr std::size_t kReplayInputsPerFrame = 10'000;
 
 class ReplayViewer final : public GameWindow {
  public:
@@ -20,11 +29,13 @@ class ReplayViewer final : public GameWindow {
   void Create() override;
   const Bitmap& Picture() const override { return form_.Picture(); }
   bool WantsTicks() const override { return !paused_ && !quit_; }
-  // One tick of the recorded game; once it is over, its last picture stays
-  // for the game-over pause, and then the viewer asks to be closed.
+  // One frame: the recorded game's next ticks at the pace chosen, drawn once.
+  // Once the game is over its last picture stays for the game-over pause,
+  // and then the viewer asks to be closed.
   void Tick() override;
   // Pause (or a pad's Start) stops the replay and goes on with it; Escape
-  // ends it. Nothing else does anything.
+  // ends it; the arrows right and left (or the pad's) make it faster and
+  // slower. Nothing else does anything.
   void KeyPressed(std::uint16_t key, bool repeat) override;
   void KeyReleased() override {}
   void FocusLost() override {}
@@ -34,19 +45,27 @@ class ReplayViewer final : public GameWindow {
   DisplaySettings DisplayChoice() const override { return form_.DisplayChoice(); }
   void FullscreenToggled(bool) override {}
   bool WantsToQuit() const override { return quit_; }
-  bool Close() override { return true; }
+  // False when the game went otherwise than recorded (said on standard error
+  // when it was found), which makes the exit status 1.
+  bool Close() override { return !(verdict_ && verdict_->desyncTick); }
 
   bool Paused() const { return paused_; }
+  int Speed() const { return kReplaySpeeds[speed_]; }
   const TFrm_Main& Window() const { return form_; }
 
  private:
+  void ChangeSpeed(int step);
+
+  GameMessages& messages_;
   ReplayClock clock_;
   DigitDice dice_;
   TFrm_Main form_;
   ReplayDriver driver_;
   bool paused_ = false;
   bool quit_ = false;
-  int afterTicks_ = 0;  // ticks shown since the recorded game ended
+  std::size_t speed_ = 0;                 // in kReplaySpeeds
+  std::optional<ReplayVerdict> verdict_;  // once the recorded game is over
+  int afterTicks_ = 0;                    // frames shown since the recorded game ended
 };
 
 }  // namespace veldran

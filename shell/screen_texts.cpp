@@ -1,6 +1,7 @@
 // The text layer of every screen, the heading of a game, and the hand-over of
 // the finished frame.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "board_geometry.h"
@@ -123,7 +124,11 @@ void TFrm_Main::RefleshText() {
   if (!Drawing()) {
     return;
   }
-  Canvas& c = BackBuffer->canvas;
+  DrawTexts(BackBuffer->canvas);
+  HandOver();
+}
+
+void TFrm_Main::DrawTexts(Canvas& c) {
   switch (FMode) {
     case TScreenMode::smTitle:
       DrawTitle(c);
@@ -138,7 +143,25 @@ void TFrm_Main::RefleshText() {
       DrawStatusPanel(c);
       break;
   }
+}
+
+// Everything a frame shows, as the changes drawn one by one would have left
+// it: the heading and the board of a game, the texts, the pause.
+void TFrm_Main::ShowCurrentScreen() {
+  drawingAsked_ = true;
+  Canvas& c = BackBuffer->canvas;
+  if (IsPlayMode(FMode)) {
+    DrawPlayHeading(c);
+    if (boardShown_) {
+      DrawBoard();
+    }
+  }
+  DrawTexts(c);
+  if (Paused) {
+    DrawPause(c);
+  }
   HandOver();
+  drawingAsked_ = false;
 }
 
 // The title's first page, with every character a high score can show.
@@ -197,7 +220,7 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
   }
   c.TextOut(232, 200, "BLOCK:   " + UnsignedText(PzlField.FBlockCount));
   if (role_.MarksReplay()) {
-    c.TextOut(232, 40, "REPLAY");
+    c.TextOut(232, 40, "REPLAY " + std::to_string(replaySpeed_) + "x");
   }
   if (PzlField.FGameOver) {
     Draw(c, {100, 130, 40, "GAME OVER"});

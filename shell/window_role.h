@@ -16,12 +16,15 @@ class WindowRole {
   static constexpr WindowRole PlayAndRecord(ReplayRecorder& recorder) {
     return WindowRole(&recorder, true, false);
   }
-  // A recorded game shown in the window, its panel marked as a replay.
-  static constexpr WindowRole Watch() { return WindowRole(nullptr, true, true); }
+  // A recorded game shown in the window, its panel marked as a replay. It
+  // draws only when asked to (TFrm_Main::ShowCurrentScreen), once a frame,
+  // however many inputs a frame takes.
+  static constexpr WindowRole Watch() { return WindowRole(nullptr, false, true); }
   // A recorded game played off screen: the window's rules, no pictures.
   static constexpr WindowRole Verify() { return WindowRole(nullptr, false, false); }
 
   ReplayRecorder* Recorder() const { return recorder_; }
+  // Draws each change as it happens.
   bool Draws() const { return draws_; }
   bool MarksReplay() const { return marksReplay_; }
 

@@ -67,4 +67,13 @@ std::string QuoteForMessage(std::string_view bytes, Unprintable shown, std::size
   return quoted;
 }
 
+std::string QuotedWord(std::string_view word, std::size_t limit) {
+  // Appended rather than "\"" + ...: GCC 12 sees a memcpy overlap in that
+  // form's inlined insert at -O2 that is not there.
+  std::string quoted(1, '"');
+  quoted += QuoteForMessage(word, Unprintable::Escaped, limit);
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace veldran

@@ -28,4 +28,9 @@ enum class Unprintable {
 std::string QuoteForMessage(std::string_view bytes, Unprintable shown,
                             std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// A word from outside (a command line's word, a file's name as it was given)
+// between double quotes, its unprintable bytes escaped, cut after `limit`
+// bytes: what a complaint about it shows.
+std::string QuotedWord(std::string_view word, std::size_t limit = 100);
+
 }  // namespace veldran

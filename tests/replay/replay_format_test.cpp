@@ -68,6 +68,20 @@ TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
   newer[8] = 2;
   std::string oldRules = good;
   oldRules[9] = 0;
+  // A replay whose one record is the last byte before the checksum, and that
+  // record written in ten bytes: the 64 bits a number can hold, and one more.
+  Replay one = Sample();
+  one.records = {{1, ReplayInput::Left, 0}};
+  const std::string single = EncodeReplay(one);
+  const auto withRecord = [&](std::string_view varint) {
+    std::string bytes = single.substr(0, single.size() - 5);
+    bytes += varint;
+    return Resealed(bytes + "0000");
+  };
+  const std::string bit64("\x91\x80\x80\x80\x80\x80\x80\x80\x80\x01", 10);
+  const std::string bit65("\x90\x80\x80\x80\x80\x80\x80\x80\x80\x7e", 10);
+  ASSERT_EQ(single[single.size() - 5], '\x11');
+  ASSERT_EQ(ErrorOf(withRecord("\x11")), "(read)");
   const struct {
     const char* name;
     std::string bytes;
@@ -90,6 +104,8 @@ TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
        "recorded under the rules of version 0, and this game plays rules version 1"},
       {"huge", good + std::string(kReplayFileLimit, '\0'), "more than the"},
       {"bytes after the records", Resealed(good + "xxxx"), "bytes follow its last record"},
+      {"a record of 64 bits", withRecord(bit64), "record 0 comes after the game's end"},
+      {"a record of more than 64 bits", withRecord(bit65), "a record is too long a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

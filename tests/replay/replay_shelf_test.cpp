@@ -81,5 +81,42 @@ TEST(ReplayShelfTest, KeepsEachModesBestAndTheMostRecentOthers) {
   EXPECT_TRUE(ReplaysToRemove({endlessBest, tenBest}, 0).empty());
 }
 
+// A shelf full of names from the future (a clock set back, files from another
+// machine), odd names that only look like ours, and names alike to the
+// letter: the game just played stays, and so does each mode's best.
+TEST(ReplayShelfTest, TheGameJustPlayedStaysWhateverTheShelfHolds) {
+  const std::int64_t now = 1797428700000;
+  std::vector<std::string> names;
+  for (int i = 0; i < 101; ++i) {
+    // 2099, scores far above the new game's
+    names.push_back(ReplayFileName(4'070'908'800'000 + i * 1000,
+                                   Game(ReplayMode::Endless, 1'000'000 + i, true)));
+  }
+  for (const char* odd : {"20261216T134501.123Z-endless-000000000100.vreplay.bak",
+                          "99999999T999999.999Z-endless-99.vreplay.tmp-1-2",
+                          "20261216T134501.123Z-endless-000000000100.VREPLAY"}) {
+    names.push_back(odd);
+  }
+  const std::string bestTen = ReplayFileName(now - 5000, Game(ReplayMode::TenMinutes, 9, true));
+  names.push_back(bestTen);
+  const std::string played = ReplayFileName(now, Game(ReplayMode::Endless, 3, true));
+  names.push_back(played);
+  names.push_back(played);  // the same name twice, as a listing of two folders might give
+
+  const std::vector<std::string> removed = ReplaysToRemove(names, kRecentReplaysKept, played);
+  const std::set<std::string> gone(removed.begin(), removed.end());
+  EXPECT_FALSE(gone.count(played)) << "the game just played was let go";
+  EXPECT_FALSE(gone.count(bestTen));
+  EXPECT_FALSE(gone.count(names[100])) << "the endless best, however it is dated";
+  for (const char* odd : {"20261216T134501.123Z-endless-000000000100.vreplay.bak",
+                          "99999999T999999.999Z-endless-99.vreplay.tmp-1-2",
+                          "20261216T134501.123Z-endless-000000000100.VREPLAY"}) {
+    EXPECT_FALSE(gone.count(odd)) << odd;
+  }
+  // 101 future games, the best of them kept as the best: 100 others to keep
+  // at most, one fewer since the game just played takes a place.
+  EXPECT_EQ(removed.size(), 101u - 1u - (kRecentReplaysKept - 1));
+}
+
 }  // namespace
 }  // namespace veldran::test

@@ -18,6 +18,7 @@
 #include "replay.h"
 #include "replay_driver.h"
 #include "replay_recorder.h"
+#include "replay_viewer.h"
 #include "shell_fixture.h"
 
 namespace veldran::test {
@@ -62,6 +63,9 @@ class RestlessPlayer {
     if (r < 55) {
       clock_.AddSeconds(0.05);
       form_.Tick();
+      if (afterTick) {
+        afterTick();
+      }
     } else if (r < 70) {
       form_.KeyReleased();
     } else if (r < 88) {
@@ -84,6 +88,9 @@ class RestlessPlayer {
     form_.KeyPressed(key, false);
     form_.KeyReleased();
   }
+
+  // Called after each tick of the running game (not those of a pause).
+  std::function<void()> afterTick;
 
  private:
   int Below(int n) { return static_cast<int>(chance_.Next() % static_cast<std::uint64_t>(n)); }
@@ -199,6 +206,162 @@ TEST_F(RecordedGameTest, AGameThatGoesAnotherWayIsCaughtAtItsFirstCheck) {
   const ReplayVerdict verdict = VerifyReplay(replay);
   ASSERT_TRUE(verdict.desyncTick.has_value());
   EXPECT_EQ(*verdict.desyncTick, kReplayCheckEvery);
+}
+
+// The picture in 64 bits, with the replay's mark left out: all a watched
+// frame may show that the played one did not.
+std::uint64_t WithoutMark(const Bitmap& shown) {
+  std::uint64_t hash = 0;
+  for (int y = 0; y < shown.Height(); ++y) {
+    const bool markRow = y >= 40 && y < 40 + 13;
+    const std::string_view row(
+        reinterpret_cast<const char*>(shown.Pixels() + PixelIndex(0, y, shown.Width())),
+        sizeof(Rgb) * static_cast<std::size_t>(markRow ? 232 : shown.Width()));
+    hash = hash * 31 + std::hash<std::string_view>{}(row);
+  }
+  return hash;
+}
+
+// A game watched at 1x shows, after each tick, the very picture the game
+// showed after that tick when it was played, the inputs between the ticks
+// and the pauses included, each frame handed over once; the viewer ends on
+// its own after the game-over pause, and the game is never left for the
+// title.
+TEST_F(RecordedGameTest, AWatchedGameShowsEachTickAsItWasPlayed) {
+  form.FormCreate();
+  RestlessPlayer player(form, clock, 5);
+  std::vector<std::uint64_t> played;
+  player.afterTick = [&] {
+    if (!form.Paused) {
+      played.push_back(WithoutMark(platform.shown));
+    }
+  };
+  player.Start(ReplayMode::TenMinutes);
+  for (int acts = 0; platform.replays.empty(); ++acts) {
+    ASSERT_LT(acts, 200000);
+    player.Act();
+  }
+  const Replay& replay = platform.replays.front();
+  ASSERT_EQ(played.size(), replay.result.ticks);
+
+  FakePlatform screen;
+  ReplayViewer viewer(screen, replay);
+  viewer.Create();
+  for (std::size_t tick = 0; tick < played.size(); ++tick) {
+    const int handOvers = screen.handOvers;
+    viewer.Tick();
+    ASSERT_EQ(screen.handOvers, handOvers + 1);
+    ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+  }
+  int frames = 0;
+  while (!viewer.WantsToQuit()) {
+    ASSERT_LT(++frames, 100);
+    viewer.Tick();
+    ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
+  }
+  EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
+  EXPECT_EQ(WithoutMark(screen.shown), played.back());
+  EXPECT_TRUE(viewer.Close());
+  EXPECT_TRUE(screen.remarks.empty());
+}
+
+// A file may claim any number of inputs at one tick: each frame applies a
+// bounded number of them and is drawn once, so the window goes on answering.
+TEST(ReplayViewerTest, AFloodOfInputsIsWorkedOffAFrameAtATime) {
+  Replay replay;
+  replay.gameVersion = std::string(kGameVersion);
+  for (int i = 0; i < 25'000; ++i) {
+    replay.records.push_back({0, ReplayInput::Pause, 0});
+    replay.records.push_back({0, ReplayInput::Resume, 0});
+  }
+  replay.result = {false, 0, 0, 3};
+  FakePlatform screen;
+  ReplayViewer viewer(screen, replay);
+  viewer.Create();
+  const auto& field = viewer.Window().PzlField;
+  for (int frame = 0; frame < 5; ++frame) {
+    const int handOvers = screen.handOvers;
+    viewer.Tick();
+    EXPECT_EQ(screen.handOvers, handOvers + 1);
+    EXPECT_FALSE(field.FBlockActive) << "no tick has run yet in frame " << frame;
+  }
+  viewer.Tick();
+  EXPECT_FALSE(viewer.Window().Paused);
+  EXPECT_EQ(VerifyReplay(replay).desyncTick, std::nullopt);
+}
+
+// A header that claims more ticks than its game ran: the viewer ends after
+// the game-over pause all the same, never goes back to the title, and says
+// that the file does not play to its result; Close makes that status 1.
+TEST(ReplayViewerTest, AGameThatEndsBeforeItsClaimedTicksEndsTheViewer) {
+  std::ifstream in(VELDRAN_SOURCE_DIR "/tests/data/replays/endless.vreplay", std::ios::binary);
+  Replay replay = DecodeReplay(std::string{std::istreambuf_iterator<char>(in), {}});
+  const std::uint32_t ran = replay.result.ticks;
+  replay.result.ticks = kReplayTickLimit;
+  FakePlatform screen;
+  ReplayViewer viewer(screen, replay);
+  viewer.Create();
+  for (int faster = 0; faster < 3; ++faster) {
+    viewer.KeyPressed(39, false);
+  }
+  ASSERT_EQ(viewer.Speed(), 8);
+  int frames = 0;
+  while (!viewer.WantsToQuit()) {
+    ASSERT_LT(++frames, 100'000) << "the viewer never ends";
+    viewer.Tick();
+    ASSERT_NE(viewer.Window().FMode, TScreenMode::smTitle);
+  }
+  // Eight ticks a frame; the frame that runs the last finds the end too when
+  // it has ticks to spare, else the next; then the pause and the close.
+  const int playing = static_cast<int>(ran + 7) / 8 + (ran % 8 == 0 ? 1 : 0);
+  EXPECT_EQ(frames, playing + kGameOverTicks + 1);
+  EXPECT_FALSE(viewer.Close());
+  ASSERT_EQ(screen.remarks.size(), 1u);
+  EXPECT_EQ(screen.remarks[0].find("desync at tick " + std::to_string(ran)), 0u)
+      << screen.remarks[0];
+}
+
+// The arrows step the pace through 1x, 2x, 4x and 8x, marked beside REPLAY;
+// a ten-minute game at 8x takes an eighth of its frames, and its game-over
+// pause keeps its length.
+TEST(ReplayViewerTest, TheArrowsStepThePaceAndTheMarkSaysIt) {
+  std::ifstream in(VELDRAN_SOURCE_DIR "/tests/data/replays/ten-minute.vreplay", std::ios::binary);
+  const Replay replay = DecodeReplay(std::string{std::istreambuf_iterator<char>(in), {}});
+  FakePlatform screen;
+  RecordingBoxFont font;
+  screen.font = &font;
+  ReplayViewer viewer(screen, replay);
+  viewer.Create();
+  constexpr std::uint16_t kLeft = 37;
+  constexpr std::uint16_t kRight = 39;
+  const struct {
+    std::uint16_t key;
+    bool repeat;
+    int speed;
+  } presses[] = {{kRight, false, 2}, {kRight, true, 2},  {kRight, false, 4}, {kLeft, false, 2},
+                 {kRight, false, 4}, {kRight, false, 8}, {kRight, false, 8}};
+  for (const auto& p : presses) {
+    viewer.KeyPressed(p.key, p.repeat);
+    EXPECT_EQ(viewer.Speed(), p.speed);
+  }
+  font.texts.clear();
+  viewer.Tick();
+  const RecordingBoxFont::Drawn mark{"REPLAY 8x", 10};
+  EXPECT_NE(std::find(font.texts.begin(), font.texts.end(), mark), font.texts.end());
+  viewer.PadPressed(PadInput::Left);
+  EXPECT_EQ(viewer.Speed(), 4);
+  viewer.PadPressed(PadInput::Right);
+  int frames = 1;
+  while (!viewer.WantsToQuit()) {
+    ASSERT_LT(++frames, 20'000);
+    viewer.Tick();
+  }
+  // After the first frame's 8 ticks, 8 a frame; the frame of the last tick
+  // finds the end too, as it has ticks to spare; then the pause and the close.
+  const int ticks = static_cast<int>(replay.result.ticks) - 8;
+  ASSERT_NE(ticks % 8, 0);
+  EXPECT_EQ(frames, 1 + (ticks + 7) / 8 + kGameOverTicks + 1);
+  EXPECT_TRUE(viewer.Close());
 }
 
 // Plays each mode to its end by the same plain strategy as the engine's
