@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "file_store.h"
+#include "pad_mappings.h"
 #include "pad_waker.h"
 #include "standard_error.h"
 
@@ -45,10 +46,14 @@ bool Pads::Open(const std::string& mappingsFile, bool wake) {
   }
   try {
     if (const auto text = ReadRegularFile(mappingsFile, kMappingsFileLimit)) {
-      if (SDL_GameControllerAddMappingsFromRW(
-              SDL_RWFromConstMem(text->data(), static_cast<int>(text->size())), 1) < 0) {
-        SayOnStandardError(mappingsFile + ": " + SDL_GetError() +
-                           "; the game uses SDL's own mappings");
+      const PadMappings mappings = MappingsFor(*text, SDL_GetPlatform());
+      for (const std::string& line : mappings.lines) {
+        SDL_GameControllerAddMapping(line.c_str());  // a line SDL cannot read is passed over
+      }
+      if (mappings.leftOut > 0) {
+        SayOnStandardError(
+            mappingsFile + ": it maps " + std::to_string(mappings.lines.size() + mappings.leftOut) +
+            " controllers; the game reads the first " + std::to_string(mappings.lines.size()));
       }
     }
   } catch (const FileError& e) {
