@@ -4,8 +4,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "close_signals.h"
+#include "continue_signal.h"
+#include "screen_saver.h"
 #include "sdl_keys.h"
 #include "tick_schedule.h"
 
@@ -13,23 +16,35 @@ namespace veldran {
 namespace {
 
 // The full-screen keys belong to the desktop side: the window never sees
-// them as key presses, so no action and no key capture can take them.
-void ToggleFullscreen(SdlWindow& sdlWindow, GameWindow& window) {
-  const bool fullscreen = !sdlWindow.Fullscreen();
-  if (sdlWindow.SetFullscreen(fullscreen)) {
-    window.FullscreenToggled(fullscreen);
+// them as key presses, so no action and no key capture can take them. A
+// switch can keep SDL waiting a tenth of a second for a window manager that
+// is not there, while more presses queue up: those that came meanwhile are
+// taken together, and only whether their number is odd counts, so a storm
+// of them costs one switch a turn of the loop, not one a press.
+struct FullscreenPresses {
+  bool odd = false;
+
+  void Switch(SdlWindow& sdlWindow, GameWindow& window) {
+    if (!std::exchange(odd, false)) {
+      return;
+    }
+    const bool fullscreen = !sdlWindow.Fullscreen();
+    if (sdlWindow.SetFullscreen(fullscreen)) {
+      window.FullscreenToggled(fullscreen);
+    }
   }
-}
+};
 
 // False once the window is asked to close.
-bool Dispatch(SdlWindow& sdlWindow, GameWindow& window, Pads& pads, const SDL_Event& event) {
+bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, SdlWindow& sdlWindow,
+              const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_KEYDOWN: {
       if (IsFullscreenKey(event.key.keysym)) {
         if (event.key.repeat == 0) {
-          ToggleFullscreen(sdlWindow, window);
+          fullscreen.odd = !fullscreen.odd;
         }
         break;
       }
@@ -77,6 +92,8 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 // told not to look for it itself (see PadWaker).
 CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) {
   TickSchedule ticks(SDL_GetTicks64());
+  FullscreenPresses fullscreen;
+  ScreenSaver screenSaver(sdlWindow.Handle());
   for (;;) {
     pads.Update();
     SDL_Event event;
@@ -89,15 +106,20 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     }
     if (got) {
       do {
-        if (!Dispatch(sdlWindow, window, pads, event)) {
+        if (!Dispatch(window, pads, fullscreen, sdlWindow, event)) {
           return CloseSignals::Received() ? CloseRequest::BySignal : CloseRequest::ByPlayer;
         }
       } while (SDL_PollEvent(&event) != 0);
+      fullscreen.Switch(sdlWindow, window);
+    }
+    if (ContinueSignal::Take()) {
+      window.Continued();
     }
     if (ticks.IsDue(SDL_GetTicks64())) {
       window.Tick();
       ticks.TickDone(SDL_GetTicks64());
     }
+    screenSaver.Keep(window.KeepsScreenAwake());
     if (window.WantsToQuit()) {
       return CloseRequest::ByPlayer;
     }

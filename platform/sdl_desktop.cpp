@@ -106,6 +106,7 @@ bool SdlPlatform::OpenDisplay() {
     const CloseSignalsHeldBack held;
     events_.emplace(SDL_INIT_EVENTS);
     signals_.emplace();
+    continued_.emplace();
   } catch (const std::exception& e) {
     SayOnStandardError(e.what());
     return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "close_signals.h"
+#include "continue_signal.h"
 #include "file_locations.h"
 #include "instance_lock.h"
 #include "pads.h"
@@ -82,6 +83,7 @@ class SdlPlatform final : public ShellPlatform {
   // window and the font.
   std::optional<sdl::Subsystems> events_;
   std::optional<CloseSignals> signals_;
+  std::optional<ContinueSignal> continued_;
   std::optional<sdl::Subsystems> video_;
   std::optional<SdlWindow> window_;
   std::unique_ptr<TtfTextRasterizer> font_;

@@ -62,6 +62,11 @@ class GameWindow {
   virtual void KeyReleased() = 0;
   // The game lost the keyboard to another program, or was minimised.
   virtual void FocusLost() = 0;
+  // The whole game was stopped (SIGSTOP, Ctrl+Z) and goes on now.
+  virtual void Continued() = 0;
+  // Whether the screen must not blank now: a game is being played, maybe with
+  // a pad alone, which the desktop does not see as anyone being there.
+  virtual bool KeepsScreenAwake() const = 0;
 
   // A pad's button pressed, or a stick pushed past its dead zone, and any of
   // them let go again. Only while the window has the focus.

@@ -106,6 +106,8 @@ class TFrm_Main final : public GameWindow {
   void KeyPressed(std::uint16_t key, bool repeat) override;
   void KeyReleased() override { FormKeyUp(); }
   void FocusLost() override;
+  void Continued() override;
+  bool KeepsScreenAwake() const override { return GameRunning() && !Paused; }
   void PadPressed(PadInput input) override;
   void PadReleased() override { FormKeyUp(); }
   void PadLost() override;

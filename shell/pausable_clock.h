@@ -21,6 +21,7 @@ class PausableClock final : public Clock {
   void Freeze() {
     if (freezes_++ == 0) {
       frozenAt_ = Running();
+      lastEvent_ = source_.Now();
     }
   }
   void Thaw() { --freezes_; }
@@ -28,6 +29,14 @@ class PausableClock final : public Clock {
     if (!paused_) {
       paused_ = true;
       pausedAt_ = source_.Now();
+    }
+  }
+  // A pause that began when the last event was handled: the process was
+  // stopped since, and the time it stood still must not count.
+  void PauseAsOfLastEvent() {
+    if (!paused_) {
+      paused_ = true;
+      pausedAt_ = lastEvent_;
     }
   }
   void Resume() {
@@ -46,6 +55,7 @@ class PausableClock final : public Clock {
   double pausedFor_ = 0.0;  // days spent paused before that
   int freezes_ = 0;
   double frozenAt_ = 0.0;
+  double lastEvent_ = 0.0;  // the source's time when the last freeze began
 };
 
 // Freezes the clock for the life of one event's handling.

@@ -99,6 +99,15 @@ void TFrm_Main::FocusLost() {
   }
 }
 
+// A stop is a pause the game could not see coming: the pause begins at the
+// last event before it, and the ten-minute clock loses nothing of the stop.
+void TFrm_Main::Continued() {
+  if (GameRunning() && !Paused) {
+    GameClock.PauseAsOfLastEvent();
+    PauseGame();
+  }
+}
+
 // The pad plays by the rules of the keys: its buttons are the five actions'
 // keys, held and repeated as they are. On the key configuration, which takes
 // keyboard keys, any button leaves as Escape does.

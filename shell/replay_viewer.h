@@ -39,6 +39,9 @@ class ReplayViewer final : public GameWindow {
   void KeyPressed(std::uint16_t key, bool repeat) override;
   void KeyReleased() override {}
   void FocusLost() override {}
+  void Continued() override {}
+  // A replay playing is watched as a game is played.
+  bool KeepsScreenAwake() const override { return !paused_ && !verdict_; }
   void PadPressed(PadInput input) override;
   void PadReleased() override {}
   void PadLost() override {}

@@ -39,6 +39,8 @@ class RecordingWindow final : public GameWindow {
   void KeyPressed(std::uint16_t, bool) override {}
   void KeyReleased() override {}
   void FocusLost() override {}
+  void Continued() override {}
+  bool KeepsScreenAwake() const override { return false; }
   void PadPressed(PadInput input) override { calls.push_back(Name(input)); }
   void PadReleased() override { calls.emplace_back("released"); }
   void PadLost() override { calls.emplace_back("lost"); }

@@ -105,6 +105,57 @@ TEST_F(PauseTest, TheTenMinuteClockStandsStillWhilePaused) {
   EXPECT_TRUE(form.PzlField.FGameOver);
 }
 
+// A stop of the whole game (SIGSTOP, Ctrl+Z) is seen only when it goes on:
+// the game then pauses as of its last event before the stop, so the ten
+// minutes lose nothing of the time it stood still.
+TEST_F(PauseTest, AStoppedGameGoesOnPausedWithItsTimeAsBeforeTheStop) {
+  StartWithPiece(true);
+  clock.AddSeconds(100);
+  form.Tick();
+  const double left = form.PzlField.FEndTime - form.GameClock.Now();
+  clock.AddSeconds(300);  // stopped
+  form.Continued();
+  EXPECT_TRUE(form.Paused);
+  EXPECT_FALSE(BoardVisible());
+  clock.AddSeconds(60);
+  Key(kEscape);
+  EXPECT_DOUBLE_EQ(form.PzlField.FEndTime - form.GameClock.Now(), left);
+
+  form.Continued();  // a SIGCONT without a stop, or on a paused game: paused, once
+  EXPECT_TRUE(form.Paused);
+  form.Continued();
+  EXPECT_TRUE(form.Paused);
+  Key(kEscape);
+  EXPECT_FALSE(form.Paused);
+}
+
+// Where a stop finds no game running, it changes nothing.
+TEST_F(PauseTest, AStopOutsideARunningGameChangesNothing) {
+  Create();
+  form.Continued();
+  EXPECT_EQ(form.FMode, Mode::smTitle);
+  EXPECT_FALSE(form.Paused);
+  StartWithPiece();
+  form.PzlField.FGameOver = true;
+  form.Continued();
+  EXPECT_FALSE(form.Paused);
+}
+
+// The screen may blank on the title and in a pause, never in a game being
+// played, where a pad alone sends the desktop no sign of life.
+TEST_F(PauseTest, TheScreenStaysAwakeOnlyWhileAGameIsPlayed) {
+  Create();
+  EXPECT_FALSE(form.KeepsScreenAwake()) << "title";
+  StartWithPiece();
+  EXPECT_TRUE(form.KeepsScreenAwake()) << "a game";
+  Key(kEscape);
+  EXPECT_FALSE(form.KeepsScreenAwake()) << "a pause";
+  Key(kEscape);
+  EXPECT_TRUE(form.KeepsScreenAwake()) << "the game again";
+  form.PzlField.FGameOver = true;
+  EXPECT_FALSE(form.KeepsScreenAwake()) << "the game-over pause";
+}
+
 // Held keys are let go when the pause begins; a key still held at the resume
 // does nothing until it is pressed anew.
 TEST_F(PauseTest, AKeyHeldAcrossAPauseMustBePressedAgain) {
