@@ -23,7 +23,7 @@ tests/harness, which bench/desktop puts on PYTHONPATH before it runs this).
 
 Usage: bench/desktop [--rounds N] [--launches N] [--quick] [--seconds S]
                      [--build-dir DIR] [--no-build] [--game PATH] [--check]
-Builds what it needs in build-bench/ (Release) unless
+Builds what it needs in build-bench/ (Release, the bench preset) unless
 --no-build. Exit status 0 when everything was measured (a missed target is
 printed, not an error), 1 when a run failed, 3 with --check when a target was
 missed.
@@ -340,10 +340,9 @@ def report_fullscreen(full_runs, game_runs):
 # --- main -------------------------------------------------------------------
 
 def build(build_dir):
-    configure = ["cmake", "-S", SOURCE_DIR, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release"]
-    if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
-        configure.append("-DVELDRAN_TESTS=OFF")  # a folder of its own needs no tests
-    subprocess.run(configure, check=True, stdout=sys.stderr)
+    # The bench preset of CMakePresets.json: Release, no tests.
+    subprocess.run(["cmake", "--preset", "bench", "-S", SOURCE_DIR, "-B", build_dir], check=True,
+                   stdout=sys.stderr)
     subprocess.run(["cmake", "--build", build_dir, "-j2", "--target", "veldran", "sdl_reference",
                     "first_map", "x_close", "game_facts", "frame_cost"], check=True,
                    stdout=sys.stderr)
