@@ -32,9 +32,12 @@ def _describe(found, expected):
     if isinstance(found, (set, frozenset)) and isinstance(expected, (set, frozenset)):
         return "missing %s; not expected %s" % (sorted(expected - found) or "nothing",
                                                 sorted(found - expected) or "nothing")
-    text = "found %r" % (found,)
-    if not callable(expected):
-        text += ", expected %r" % (expected,)
+    if expected == [] and isinstance(found, list):
+        text = "not so for %s" % (found,)
+    else:
+        text = "found %r" % (found,)
+        if not callable(expected):
+            text += ", expected %r" % (expected,)
     return text if len(text) < 4000 else text[:4000] + "..."
 
 
