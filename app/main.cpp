@@ -13,6 +13,7 @@
 #include "replay_commands.h"
 #include "replay_recorder.h"
 #include "sdl_platform.h"
+#include "standard_error.h"
 #include "standard_output.h"
 #include "startup.h"
 
@@ -24,7 +25,7 @@ int Print(const std::string& text) {
   if (error.empty()) {
     return veldran::kExitOk;
   }
-  std::fprintf(stderr, "veldran: write error: %s\n", error.c_str());
+  veldran::SayOnStandardError("write error: " + error);
   return veldran::kExitFailure;
 }
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     case veldran::CommandAction::ShowVersion:
       return Print(veldran::VersionText() + "\n");
     case veldran::CommandAction::Refuse:
-      std::fprintf(stderr, "veldran: %s\n%s", line.error.c_str(), veldran::UsageText().c_str());
+      veldran::SayOnStandardError(line.error);
+      std::fputs(veldran::UsageText().c_str(), stderr);
       return veldran::kExitBadCommandLine;
     case veldran::CommandAction::VerifyReplay:
       return veldran::VerifyReplayFile(line.replayFile);
@@ -61,8 +63,7 @@ int main(int argc, char** argv) {
   }
   veldran::SteadyDayClock clock;
   veldran::DigitDice dice(veldran::SeedFromClock());
-  veldran::ReplayRecorder recorder(dice);
-  veldran::TFrm_Main window(platform, clock, dice);
-  window.Recorder = &recorder;
+  veldran::ReplayRecorder recorder(dice, veldran::kGameVersion);
+  veldran::TFrm_Main window(platform, clock, dice, veldran::WindowRole::PlayAndRecord(recorder));
   return veldran::RunStartup(platform, window);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "pads.h"
 #include "quote.h"
 
 namespace veldran {
@@ -168,17 +169,20 @@ std::string HelpText(std::string_view settingsPath) {
                      "screen); Escape or Pause pauses a game and resumes it. A game pauses when\n"
                      "its window loses the focus, unless [Game] has PauseOnFocusLoss=0.\n"
                      "\n"
-                     "Game controllers: D-pad or left stick left, right and down move the\n"
-                     "digits, D-pad up drops them, A or B rotates them, Start pauses. SDL's\n"
-                     "controller database and SDL_GAMECONTROLLERCONFIG apply, and a file\n"
-                     "gamecontrollerdb.txt beside the settings file is read as well.\n"
-                     "\n"
-                     "Every game played to its end, or left by closing the window, is kept as\n"
-                     "a replay (*.vreplay): the best of each mode and the 100 most recent\n"
-                     "others, in replays/ beside a portable copy, else in\n"
-                     "$XDG_DATA_HOME/veldran/replays (~/.local/share/veldran/replays).\n"
-                     "\n"
-                     "Settings file (high scores and keys): ";
+                     "Game controllers (SDL's controller database and\n"
+                     "SDL_GAMECONTROLLERCONFIG apply, and a file gamecontrollerdb.txt beside\n"
+                     "the settings file is read as well):\n";
+  for (const PadMappingRow& row : kPadMapping) {
+    text += "  " + std::string(row.pad) + "\n      " + std::string(row.does) + "\n";
+  }
+  text +=
+      "\n"
+      "Every game played to its end, or left by closing the window, is kept as\n"
+      "a replay (*.vreplay): the best of each mode and the 100 most recent\n"
+      "others, in replays/ beside a portable copy, else in\n"
+      "$XDG_DATA_HOME/veldran/replays (~/.local/share/veldran/replays).\n"
+      "\n"
+      "Settings file (high scores and keys): ";
   text += settingsPath.empty() ? std::string_view("(none: neither XDG_CONFIG_HOME nor HOME is set)")
                                : settingsPath;
   text += '\n';

@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "file_store.h"
-#include "formats.h"
+#include "number_text.h"
 #include "replay.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 #include "replay_viewer.h"
+#include "standard_error.h"
 #include "startup.h"
 
 namespace veldran {
@@ -20,14 +21,14 @@ std::optional<Replay> ReadReplay(const std::string& path) {
   try {
     const std::optional<std::string> bytes = ReadRegularFile(path, kReplayFileLimit);
     if (!bytes) {
-      std::fprintf(stderr, "veldran: %s: there is no such file\n", path.c_str());
+      SayOnStandardError(path + ": there is no such file");
       return std::nullopt;
     }
     return DecodeReplay(*bytes);
   } catch (const FileError& e) {
-    std::fprintf(stderr, "veldran: %s\n", e.what());
+    SayOnStandardError(e.what());
   } catch (const ReplayError& e) {
-    std::fprintf(stderr, "veldran: %s: %s\n", path.c_str(), e.what());
+    SayOnStandardError(path + ": " + e.what());
   }
   return std::nullopt;
 }

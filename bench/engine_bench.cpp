@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dice.h"
+#include "lowest_column.h"
 #include "manual_clock.h"
 #include "pzl_field.h"
 
@@ -85,7 +86,7 @@ class Bot {
       return;
     }
     if (target_ < 0) {
-      target_ = LowestColumn();
+      target_ = test::LowestColumn(field_);
     }
     const int col = field_.FBlock.FCol;
     if (col != target_) {
@@ -94,22 +95,6 @@ class Bot {
   }
 
  private:
-  int LowestColumn() const {
-    int best = 0;
-    int bestTop = -1;
-    for (int col = 0; col < field_.FCols; ++col) {
-      int top = 0;
-      while (top < field_.FRows && field_.IsFree(col, top)) {
-        ++top;
-      }
-      if (top > bestTop) {
-        best = col;
-        bestTop = top;
-      }
-    }
-    return best;
-  }
-
   TPzlField& field_;
   int target_ = -1;
 };

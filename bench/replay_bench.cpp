@@ -9,7 +9,7 @@
 #include <string>
 
 #include "replay.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 
 namespace veldran {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "fuzz_check.h"
 #include "replay.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 
 namespace {
 

@@ -1,11 +1,15 @@
 // The portable and installed layouts: where the tile sheet and settings are.
 #include "file_locations.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "file_error.h"
 #include "file_kind.h"
@@ -44,7 +48,40 @@ std::string WhatIsWrongWithHome(const std::string& home) {
   return S_ISDIR(info.st_mode) ? std::string() : "is not a folder";
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// $HOME, or the password database when it is unset.
+std::string HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) {
+    return home;
+  }
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    home = found->pw_dir;
+  }
+  return home;
+}
+
 }  // namespace
+
+void ReadUserFacts(LocationFacts& facts) {
+  facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
+  facts.xdgDataHome = Environment("XDG_DATA_HOME");
+  facts.home = HomeFolder();
+}
+
+bool AnythingNamed(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
 
 FileLocations LocateFiles(const LocationFacts& facts,
                           const std::function<bool(const std::string&)>& isFile) {

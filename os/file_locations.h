@@ -50,6 +50,13 @@ struct FileLocations {
 FileLocations LocateFiles(const LocationFacts& facts,
                           const std::function<bool(const std::string&)>& isFile);
 
+// The facts this process's user brings: $XDG_CONFIG_HOME, $XDG_DATA_HOME and
+// the home folder ($HOME, else the password database's entry for the user).
+void ReadUserFacts(LocationFacts& facts);
+// Whether anything at all has this name: a file, a folder, even a link that
+// leads nowhere.
+bool AnythingNamed(const std::string& path);
+
 // Creates `dir` and every missing folder above it, each readable only by the
 // user (0700), the way the XDG rules ask for a config folder; folders that
 // exist are left as they are. Throws FileError naming the folder. The user's

@@ -145,22 +145,33 @@ void SyncFolderOf(const std::string& path) {
   }
 }
 
-// `name` is `base` followed by the infix, digits, a dash and digits: exactly
-// what SiblingFile makes, so no file of anyone else's naming ever matches.
-bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
-  if (!name.starts_with(base) || !name.substr(base.size()).starts_with(kTemporaryInfix)) {
-    return false;
+}  // namespace
+
+// The base followed by the infix, digits, a dash and digits: exactly what
+// SiblingFile makes, so no file of anyone else's naming ever matches.
+std::optional<std::string_view> TemporaryFileOf(std::string_view name) {
+  const auto infix = name.rfind(kTemporaryInfix);
+  if (infix == std::string_view::npos || infix == 0) {
+    return std::nullopt;
   }
-  name.remove_prefix(base.size() + kTemporaryInfix.size());
+  const std::string_view suffix = name.substr(infix + kTemporaryInfix.size());
   const auto digits = [](std::string_view part) {
     return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  const auto dash = name.find('-');
-  return dash != std::string_view::npos && digits(name.substr(0, dash)) &&
-         digits(name.substr(dash + 1));
+  const auto dash = suffix.find('-');
+  if (dash == std::string_view::npos || !digits(suffix.substr(0, dash)) ||
+      !digits(suffix.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return name.substr(0, infix);
 }
 
-}  // namespace
+bool RemoveOwnPlainFile(int folderFd, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+         ::unlinkat(folderFd, name.c_str(), 0) == 0;
+}
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit) {
   // A FIFO would block the open until some writer came, and a device may never
@@ -274,20 +285,11 @@ std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& path) {
   if (!dir) {
     return removed;
   }
-  const uid_t self = ::geteuid();
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
-    if (!IsTemporaryNameOf(name, base)) {
-      continue;
-    }
     // Only what this user's writes leave: a plain file of theirs, never a link
     // or a folder someone gave the same name.
-    struct stat status {};
-    if (::fstatat(::dirfd(dir.get()), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(status.st_mode) || status.st_uid != self) {
-      continue;
-    }
-    if (::unlinkat(::dirfd(dir.get()), name.c_str(), 0) == 0) {
+    if (TemporaryFileOf(name) == base && RemoveOwnPlainFile(::dirfd(dir.get()), name)) {
       removed.push_back((folder / name).string());
     }
   }

@@ -34,4 +34,13 @@ void WriteFileAtomically(const std::string& path, std::string_view contents);
 // Returns the paths removed; a file that cannot be removed is passed over.
 std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& path);
 
+// The name of the file whose unfinished write left a temporary file called
+// `name` (as WriteFileAtomically names them); nullopt for any other name.
+std::optional<std::string_view> TemporaryFileOf(std::string_view name);
+
+// Removes `name` from the folder open as `folderFd` if it is a plain file of
+// this user: never a link, a folder or someone else's file that happens to
+// bear one of the game's names. False when it is not removed.
+bool RemoveOwnPlainFile(int folderFd, const std::string& name);
+
 }  // namespace veldran

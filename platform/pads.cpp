@@ -15,27 +15,18 @@ namespace {
 // The community's mapping file is a few hundred kilobytes; more is not one.
 constexpr std::size_t kMappingsFileLimit = 4 * 1024 * 1024;
 
-PadInput InputOf(Uint8 button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return PadInput::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return PadInput::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return PadInput::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return PadInput::Drop;
-    case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_B:
-      return PadInput::Rotate;
-    case SDL_CONTROLLER_BUTTON_START:
-      return PadInput::Start;
-    default:
-      return PadInput::Other;
-  }
-}
-
 }  // namespace
+
+PadInput InputOfButton(Uint8 button) {
+  for (const PadMappingRow& row : kPadMapping) {
+    for (const PadButton& known : row.buttons) {
+      if (known.button != SDL_CONTROLLER_BUTTON_INVALID && known.button == button) {
+        return known.input;
+      }
+    }
+  }
+  return PadInput::Other;
+}
 
 Pads::Pads() = default;
 
@@ -97,7 +88,7 @@ bool Pads::Handle(const SDL_Event& event, GameWindow& window) {
         return true;
       }
       // Any button let go ends a held one's repeat, as any key does.
-      const PadInput input = InputOf(event.cbutton.button);
+      const PadInput input = InputOfButton(event.cbutton.button);
       if (event.type == SDL_CONTROLLERBUTTONDOWN) {
         Press(*pad, input, window);
       } else {
@@ -150,8 +141,8 @@ void Pads::Removed(SDL_JoystickID id, GameWindow& window) {
   if (pad == nullptr) {
     return;
   }
-  for (const bool held : pad->held) {
-    if (held) {
+  for (const bool pressed : pad->pressed) {
+    if (pressed) {
       window.PadReleased();
       break;
     }
@@ -165,18 +156,18 @@ void Pads::Removed(SDL_JoystickID id, GameWindow& window) {
 }
 
 void Pads::Press(Pad& pad, PadInput input, GameWindow& window) {
-  bool& held = pad.held[static_cast<std::size_t>(input)];
-  if (!held) {
-    held = true;
+  bool& pressed = pad.pressed[static_cast<std::size_t>(input)];
+  if (!pressed) {
+    pressed = true;
     lastUsed_ = pad.id;
     window.PadPressed(input);
   }
 }
 
 void Pads::Release(Pad& pad, PadInput input, GameWindow& window) {
-  bool& held = pad.held[static_cast<std::size_t>(input)];
-  if (held) {
-    held = false;
+  bool& pressed = pad.pressed[static_cast<std::size_t>(input)];
+  if (pressed) {
+    pressed = false;
     window.PadReleased();
   }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game_window.h"
@@ -18,11 +19,34 @@ namespace veldran {
 
 class PadWaker;
 
-// The fixed mapping, for --help, the manual and the README:
-//   D-pad left, right, down, and the left stick the same way   Left, Right, Down
-//   D-pad up                                                    Drop
-//   A (south) and B (east)                                      Rotate
-//   Start                                                       Start (pause)
+// The fixed mapping of a pad's buttons, in the words --help prints and the
+// README and the manual page repeat (a test holds them to these rows). The
+// left stick, pushed past half its range, is a second D-pad for left, right
+// and down (Pads::Stick).
+struct PadButton {
+  SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;  // none
+  PadInput input = PadInput::Other;
+};
+struct PadMappingRow {
+  std::string_view pad;   // what the player presses
+  std::string_view does;  // what it does in the game
+  std::array<PadButton, 3> buttons;
+};
+inline constexpr PadMappingRow kPadMapping[] = {
+    {"D-pad left, right and down, or the left stick pushed past half its range",
+     "Left, Right and Down, repeated while held as the keys are",
+     {{{SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadInput::Left},
+       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadInput::Right},
+       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadInput::Down}}}},
+    {"D-pad up", "Drop", {{{SDL_CONTROLLER_BUTTON_DPAD_UP, PadInput::Drop}}}},
+    {"A (south) or B (east)",
+     "Rotate",
+     {{{SDL_CONTROLLER_BUTTON_A, PadInput::Rotate}, {SDL_CONTROLLER_BUTTON_B, PadInput::Rotate}}}},
+    {"Start", "Pause and resume", {{{SDL_CONTROLLER_BUTTON_START, PadInput::Start}}}},
+};
+// Any other button is PadInput::Other.
+PadInput InputOfButton(Uint8 button);
+
 class Pads {
  public:
   // A stick counts as pushed past half its range, and as let go again below
@@ -56,8 +80,8 @@ class Pads {
   struct Pad {
     SDL_JoystickID id = -1;
     sdl::GameControllerPtr controller;
-    // The inputs this pad holds down now, by PadInput, the stick's included.
-    std::array<bool, static_cast<std::size_t>(PadInput::Other) + 1> held{};
+    // The inputs pressed on this pad now, by PadInput, the stick's included.
+    std::array<bool, static_cast<std::size_t>(PadInput::Other) + 1> pressed{};
     // Which way the left stick points on each axis: -1, 0 or +1.
     std::array<int, 2> stick{};
   };

@@ -1,8 +1,5 @@
 // The desktop side of the platform: which display, which files, which scale.
 #include <SDL.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "child_check.h"
 #include "close_signals.h"
@@ -36,23 +32,6 @@ constexpr const char* kApplicationId = "org.veldran.Veldran";
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
-// The user's home: $HOME, or the password database when it is unset.
-std::string HomeFolder() {
-  const std::string home = Environment("HOME").value_or("");
-  if (!home.empty()) {
-    return home;
-  }
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr) {
-    return found->pw_dir;
-  }
-  return {};
 }
 
 // What SDL 2 does by default suits a full-screen action game, not a puzzle in
@@ -106,18 +85,13 @@ const FileLocations& SdlPlatform::Locations() {
     facts.programDir = ProgramDir();
     facts.binToData = VELDRAN_BIN_TO_DATA;
     facts.dataDir = VELDRAN_DATA_DIR;
-    facts.xdgConfigHome = Environment("XDG_CONFIG_HOME").value_or("");
-    facts.home = HomeFolder();
     facts.tileSheetName = kTileSheetName;
     facts.settingsName = kSettingsName;
-    facts.xdgDataHome = Environment("XDG_DATA_HOME").value_or("");
+    ReadUserFacts(facts);
     // Anything by the name counts, quietly: a folder or a broken link named
     // block.bmp beside the executable still makes a portable copy, and the
     // start-up check then says what is wrong with it, once.
-    locations_ = LocateFiles(facts, [](const std::string& path) {
-      struct stat status {};
-      return ::lstat(path.c_str(), &status) == 0;
-    });
+    locations_ = LocateFiles(facts, AnythingNamed);
   }
   return *locations_;
 }

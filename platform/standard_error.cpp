@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "shell_platform.h"  // kAppTitle
+#include "game_messages.h"  // kAppTitle
 
 namespace veldran {
 

@@ -15,7 +15,7 @@ void TFrm_Main::DrawBlock(int Col, int Row, int Tile) {
 }
 
 void TFrm_Main::RefleshImage() {
-  if (!Drawing) {
+  if (!Drawing()) {
     return;
   }
   if (!IsPlayMode(FMode)) {

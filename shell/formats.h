@@ -1,17 +1,12 @@
-// Number and time texts of the screens.
+// The remaining time of the status panel as text.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "number_text.h"
 
 namespace veldran {
 
-// "%10.10d" then "00": a stored score of 5 reads 000000000500.
-std::string ScoreText(std::int32_t units);
-// "%10d" then "00": right-aligned in ten places.
-std::string PendingText(std::int32_t units);
-// "%10u".
-std::string UnsignedText(std::int32_t value);
 // Minutes and seconds of a span of days, "nn:ss": nearest millisecond, sign
 // and hours dropped, fractions of a second cut off.
 std::string RemainingTimeText(double spanDays);

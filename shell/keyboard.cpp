@@ -18,12 +18,12 @@ void TFrm_Main::FormKeyDown(std::uint16_t& Key) {
     return;
   }
   // The first equal key decides, in this order.
-  const std::pair<std::uint16_t, std::uint8_t> keys[] = {{KeyLeft, held::kLeft},
-                                                         {KeyDown, held::kDown},
-                                                         {KeyRight, held::kRight},
-                                                         {KeyRotate, held::kRotate},
-                                                         {KeyDown2, held::kDown2}};
-  std::uint8_t action = held::kNone;
+  const std::pair<std::uint16_t, std::uint8_t> keys[] = {{KeyLeft, action::kLeft},
+                                                         {KeyDown, action::kDown},
+                                                         {KeyRight, action::kRight},
+                                                         {KeyRotate, action::kRotate},
+                                                         {KeyDown2, action::kDown2}};
+  std::uint8_t action = action::kNone;
   for (const auto& [key, bit] : keys) {
     if (Key == key) {
       action = bit;
@@ -34,27 +34,27 @@ void TFrm_Main::FormKeyDown(std::uint16_t& Key) {
 }
 
 void TFrm_Main::ActionDown(std::uint8_t action) {
-  if (HeldKeys != held::kNone) {
+  if (HeldKeys != action::kNone) {
     return;
   }
   Record(action);
   RepeatWait = kRepeatDelay;
   HeldKeys = action;
   switch (action) {
-    case held::kLeft:
+    case action::kLeft:
       Btn_LeftClick();
       break;
-    case held::kDown:
+    case action::kDown:
       Btn_DownClick();
       RepeatWait = 0;
       break;
-    case held::kRight:
+    case action::kRight:
       Btn_RightClick();
       break;
-    case held::kRotate:
+    case action::kRotate:
       Btn_RotateClick();
       break;
-    case held::kDown2:
+    case action::kDown2:
       Btn_Down2Click();
       RepeatWait = 0;
       break;
@@ -64,33 +64,33 @@ void TFrm_Main::ActionDown(std::uint8_t action) {
 }
 
 void TFrm_Main::FormKeyUp() {
-  if (HeldKeys != held::kNone) {
+  if (HeldKeys != action::kNone) {
     Record(ReplayInput::Release);
   }
-  HeldKeys = held::kNone;
+  HeldKeys = action::kNone;
 }
 
 void TFrm_Main::AppDeactivate() {
   Record(ReplayInput::FocusLost);
-  HeldKeys = held::kNone;
+  HeldKeys = action::kNone;
 }
 
 void TFrm_Main::AutoRepeat() {
-  if (HeldKeys == held::kNone) {
+  if (HeldKeys == action::kNone) {
     return;
   }
   if (RepeatWait > 0) {
     --RepeatWait;
     return;
   }
-  if (HeldKeys & held::kRotate) {
+  if (HeldKeys & action::kRotate) {
     return;
   }
-  if (HeldKeys & held::kLeft) {
+  if (HeldKeys & action::kLeft) {
     Btn_LeftClick();
-  } else if (HeldKeys & held::kDown) {
+  } else if (HeldKeys & action::kDown) {
     Btn_DownClick();
-  } else if (HeldKeys & held::kRight) {
+  } else if (HeldKeys & action::kRight) {
     Btn_RightClick();
   }
 }

@@ -1,13 +1,20 @@
 // Window creation, the five actions and the timer: the screen flow of the game.
 #include "main_form.h"
 
+#include "replay_recorder.h"
+
 namespace veldran {
 
-TFrm_Main::TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random)
-    : GameClock(clock), PzlField(GameClock, random), platform_(platform) {}
+TFrm_Main::TFrm_Main(Desktop desktop, const Clock& clock, RandomSource& random, WindowRole role)
+    : GameClock(clock),
+      PzlField(GameClock, random),
+      role_(role),
+      files_(desktop.files),
+      pictures_(desktop.pictures),
+      messages_(desktop.messages) {}
 
 void TFrm_Main::FormCreate() {
-  AppDir = platform_.ProgramDir();
+  AppDir = files_.ProgramDir();
   LoadTileSheet();
   CreateBackBuffer();
   FMode = TScreenMode::smTitle;
@@ -15,14 +22,14 @@ void TFrm_Main::FormCreate() {
   SubFlag = 0;
   PzlField.Create(kBoardCols, kBoardRows);
   ReadSettings();
-  HeldKeys = held::kNone;
+  HeldKeys = action::kNone;
   RefleshImage();
 }
 
 void TFrm_Main::LoadTileSheet() {
-  const std::string path = platform_.TileSheetPath();
+  const std::string path = files_.TileSheetPath();
   try {
-    TileSheet = platform_.LoadBitmap(path);
+    TileSheet = pictures_.LoadBitmap(path);
     CheckTileSheet(*TileSheet, path);
   } catch (const std::exception& e) {
     throw StartupError(e.what());
@@ -33,7 +40,7 @@ void TFrm_Main::CreateBackBuffer() {
   BackBuffer.emplace(kScreenWidth, kScreenHeight);
   Canvas& c = BackBuffer->canvas;
   ClearScreen(c);
-  c.Font = &platform_.Font();
+  c.Font = &pictures_.Font();
 }
 
 void TFrm_Main::Btn_LeftClick() {
@@ -98,8 +105,8 @@ void TFrm_Main::Btn_RotateClick() {
 // The heading is drawn once here and nothing in the game covers it; the frame
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {
-  if (Recorder != nullptr) {
-    Recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+  if (ReplayRecorder* recorder = role_.Recorder()) {
+    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
   }
   PzlField.FWait = kStartWait;
   if (SubFlag == 0) {
@@ -109,7 +116,7 @@ void TFrm_Main::StartGame() {
     PzlField.SetTimeLimit(kTenMinutesSeconds);
     FMode = TScreenMode::smTenMinutes;
   }
-  if (Drawing) {
+  if (Drawing()) {
     DrawPlayHeading(BackBuffer->canvas);
   }
   PzlField.FGameOver = false;
@@ -140,13 +147,13 @@ void TFrm_Main::EndGameCountdown() {
     return;
   }
   SubState = 0;
-  RecordHighScore();
+  UpdateHighScore();
   PzlField.Create(kBoardCols, kBoardRows);
   FMode = TScreenMode::smTitle;
   RefleshImage();
 }
 
-void TFrm_Main::RecordHighScore() {
+void TFrm_Main::UpdateHighScore() {
   const std::size_t mode = FMode == TScreenMode::smEndless ? 0 : 1;
   std::int32_t& best = mode == 0 ? HighScore : HighScore2;
   if (PzlField.FScore > best) {

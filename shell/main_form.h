@@ -1,6 +1,7 @@
 // The main window of the game: its screens, actions, timer, key handling and
-// the drawing of every frame. Only the seam in shell_platform.h touches a real
-// desktop, so the whole window runs in tests without a display. The handlers
+// the drawing of every frame. Only the seam's parts (game_files.h,
+// game_pictures.h, game_messages.h) touch a real desktop, so the whole window
+// runs in tests without a display. The handlers
 // keep the names the game's design gives them; the GameWindow overrides at the
 // end are how the platform reaches them.
 #pragma once
@@ -17,10 +18,11 @@
 #include "game_window.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
-#include "replay_recorder.h"
+#include "replay.h"
 #include "shell_platform.h"
 #include "shell_state.h"
 #include "tile_sheet.h"
+#include "window_role.h"
 
 namespace veldran {
 
@@ -38,9 +40,22 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The parts of the desktop a window talks to: the whole platform, or parts
+// of several (the null twins for a window nobody sees).
+struct Desktop {
+  Desktop(ShellPlatform& platform)  // NOLINT(google-explicit-constructor): the usual case
+      : files(platform), pictures(platform), messages(platform) {}
+  Desktop(GameFiles& f, GamePictures& p, GameMessages& m) : files(f), pictures(p), messages(m) {}
+
+  GameFiles& files;
+  GamePictures& pictures;
+  GameMessages& messages;
+};
+
 class TFrm_Main final : public GameWindow {
  public:
-  TFrm_Main(ShellPlatform& platform, const Clock& clock, RandomSource& random);
+  TFrm_Main(Desktop desktop, const Clock& clock, RandomSource& random,
+            WindowRole role = WindowRole::Play());
 
   // The time the game runs on: the clock handed in, standing still while the
   // game is paused. Declared before the field, which reads it from its
@@ -93,7 +108,7 @@ class TFrm_Main final : public GameWindow {
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
-  // The press of an action's key (a held bit, or held::kNone for a key of no
+  // The press of an action's key (an action bit, or action::kNone for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
   void ActionDown(std::uint8_t action);
 
@@ -126,7 +141,7 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyRight = kDefaultKeyRight;
   std::uint16_t KeyRotate = kDefaultKeyRotate;
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
-  std::uint8_t HeldKeys = held::kNone;
+  std::uint8_t HeldKeys = action::kNone;
   std::uint8_t RepeatWait = 0;
 
   // The pause: a running game stopped by the player, by a focus loss (unless
@@ -136,13 +151,6 @@ class TFrm_Main final : public GameWindow {
   // Set by a pause: the keyboard's repeats of a key held down since are not
   // presses; a key acts again once it is pressed anew.
   bool IgnoreKeyRepeats = false;
-  // Records every game played in this window when set.
-  ReplayRecorder* Recorder = nullptr;
-  // False when nothing is to be drawn: a replay checked off screen needs the
-  // window's rules, not its pictures.
-  bool Drawing = true;
-  // The play screen says that it shows a replay.
-  bool ReplayMark = false;
   // The keys as they were when the key configuration opened, for its Escape.
   std::array<std::uint16_t, 5> KeysBeforeCapture{};
   // The [Display] entries as read, and the full-screen choice the player made
@@ -168,7 +176,7 @@ class TFrm_Main final : public GameWindow {
   void DrawPlayHeading(Canvas& c);
   void EndGameCountdown();
   // A strictly greater score of the mode played becomes its high score.
-  void RecordHighScore();
+  void UpdateHighScore();
   void AutoRepeat();
   void CaptureKey(std::uint16_t key);
   // What the replay keeps: inputs while a game is recorded, the deadline the
@@ -184,13 +192,17 @@ class TFrm_Main final : public GameWindow {
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
   void DrawPause(Canvas& c);
   void HandOver();
+  bool Drawing() const { return role_.Draws(); }
 
   void DrawTitle(Canvas& c);
   void DrawKeyConfig(Canvas& c);
   void DrawAbout(Canvas& c);
   void DrawStatusPanel(Canvas& c);
 
-  ShellPlatform& platform_;
+  const WindowRole role_;
+  GameFiles& files_;
+  GamePictures& pictures_;
+  GameMessages& messages_;
 };
 
 }  // namespace veldran

@@ -12,18 +12,18 @@ class PausableClock final : public Clock {
  public:
   explicit PausableClock(const Clock& source) : source_(source) {}
 
-  double Now() const override { return holds_ > 0 ? held_ : Unheld(); }
+  double Now() const override { return freezes_ > 0 ? frozenAt_ : Running(); }
   bool Paused() const { return paused_; }
 
-  // While held, Now() answers the moment the hold began: every rule asked
-  // during one event sees one time, so a recorded game knows exactly which
-  // event first saw its deadline pass. Holds nest.
-  void Hold() {
-    if (holds_++ == 0) {
-      held_ = Unheld();
+  // While frozen, Now() answers the moment the freeze began: every rule
+  // asked during one event sees one time, so a recorded game knows exactly
+  // which event first saw its deadline pass. Freezes nest.
+  void Freeze() {
+    if (freezes_++ == 0) {
+      frozenAt_ = Running();
     }
   }
-  void LetGo() { --holds_; }
+  void Thaw() { --freezes_; }
   void Pause() {
     if (!paused_) {
       paused_ = true;
@@ -38,23 +38,23 @@ class PausableClock final : public Clock {
   }
 
  private:
-  double Unheld() const { return (paused_ ? pausedAt_ : source_.Now()) - pausedFor_; }
+  double Running() const { return (paused_ ? pausedAt_ : source_.Now()) - pausedFor_; }
 
   const Clock& source_;
   bool paused_ = false;
   double pausedAt_ = 0.0;   // the source's time when the pause began
   double pausedFor_ = 0.0;  // days spent paused before that
-  int holds_ = 0;
-  double held_ = 0.0;
+  int freezes_ = 0;
+  double frozenAt_ = 0.0;
 };
 
-// Holds the clock for the life of one event's handling.
-class HeldTime {
+// Freezes the clock for the life of one event's handling.
+class FrozenTime {
  public:
-  explicit HeldTime(PausableClock& clock) : clock_(clock) { clock_.Hold(); }
-  ~HeldTime() { clock_.LetGo(); }
-  HeldTime(const HeldTime&) = delete;
-  HeldTime& operator=(const HeldTime&) = delete;
+  explicit FrozenTime(PausableClock& clock) : clock_(clock) { clock_.Freeze(); }
+  ~FrozenTime() { clock_.Thaw(); }
+  FrozenTime(const FrozenTime&) = delete;
+  FrozenTime& operator=(const FrozenTime&) = delete;
 
  private:
   PausableClock& clock_;

@@ -12,20 +12,20 @@ bool IsPauseKey(std::uint16_t key) {
 std::uint8_t ActionOf(PadInput input) {
   switch (input) {
     case PadInput::Left:
-      return held::kLeft;
+      return action::kLeft;
     case PadInput::Right:
-      return held::kRight;
+      return action::kRight;
     case PadInput::Down:
-      return held::kDown;
+      return action::kDown;
     case PadInput::Drop:
-      return held::kDown2;
+      return action::kDown2;
     case PadInput::Rotate:
-      return held::kRotate;
+      return action::kRotate;
     case PadInput::Start:
     case PadInput::Other:
       break;
   }
-  return held::kNone;
+  return action::kNone;
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ void TFrm_Main::PauseGame() {
   Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
-  HeldKeys = held::kNone;
+  HeldKeys = action::kNone;
   GameClock.Pause();
-  if (Drawing) {
+  if (Drawing()) {
     DrawPause(BackBuffer->canvas);
     HandOver();
   }
@@ -52,7 +52,7 @@ void TFrm_Main::ResumeGame() {
 // A tick that comes while paused finds nothing to do: the platform stops
 // ticking then, but the rule is the window's.
 void TFrm_Main::Tick() {
-  const HeldTime now(GameClock);
+  const FrozenTime now(GameClock);
   RecordDeadline();
   if (!Paused) {
     Tmr_TimerTimer();
@@ -66,7 +66,7 @@ void TFrm_Main::Tick() {
 // where Escape leaves and neither of them (nor the full-screen key) can be
 // given to an action.
 void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
-  const HeldTime now(GameClock);
+  const FrozenTime now(GameClock);
   RecordDeadline();
   if (repeat && IgnoreKeyRepeats) {
     return;
@@ -103,7 +103,7 @@ void TFrm_Main::FocusLost() {
 // keys, held and repeated as they are. On the key configuration, which takes
 // keyboard keys, any button leaves as Escape does.
 void TFrm_Main::PadPressed(PadInput input) {
-  const HeldTime now(GameClock);
+  const FrozenTime now(GameClock);
   RecordDeadline();
   if (FMode == TScreenMode::smKeyConfig) {
     CancelKeyCapture();

@@ -2,6 +2,8 @@
 // order the window takes them, its ticks, the deadline it saw pass, and the
 // replay when the game ends or its window closes.
 #include "main_form.h"
+#include "replay_presses.h"
+#include "replay_recorder.h"
 
 namespace veldran {
 
@@ -10,8 +12,8 @@ void TFrm_Main::Record(std::uint8_t action) {
 }
 
 void TFrm_Main::Record(ReplayInput input) {
-  if (Recorder != nullptr) {
-    Recorder->Note(input);
+  if (ReplayRecorder* recorder = role_.Recorder()) {
+    recorder->Note(input);
   }
 }
 
@@ -19,15 +21,17 @@ void TFrm_Main::Record(ReplayInput input) {
 // the game's time stands still for the whole event, so the rules see the
 // deadline pass in exactly the event this marks.
 void TFrm_Main::RecordDeadline() {
-  if (Recorder != nullptr && Recorder->Recording() && GameRunning() && PzlField.FTimeLimited &&
+  ReplayRecorder* recorder = role_.Recorder();
+  if (recorder != nullptr && recorder->Recording() && GameRunning() && PzlField.FTimeLimited &&
       GameClock.Now() > PzlField.FEndTime) {
-    Recorder->NoteDeadline();
+    recorder->NoteDeadline();
   }
 }
 
 void TFrm_Main::RecordTick() {
-  if (Recorder != nullptr && Recorder->Recording()) {
-    Recorder->Ticked(PzlField);
+  ReplayRecorder* recorder = role_.Recorder();
+  if (recorder != nullptr && recorder->Recording()) {
+    recorder->Ticked(PzlField);
     if (PzlField.FGameOver) {
       FinishRecording();
     }
@@ -35,8 +39,9 @@ void TFrm_Main::RecordTick() {
 }
 
 void TFrm_Main::FinishRecording() {
-  if (Recorder != nullptr && Recorder->Recording()) {
-    platform_.KeepReplay(Recorder->Finish(PzlField));
+  ReplayRecorder* recorder = role_.Recorder();
+  if (recorder != nullptr && recorder->Recording()) {
+    files_.KeepReplay(recorder->Finish(PzlField));
   }
 }
 

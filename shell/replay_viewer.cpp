@@ -4,7 +4,9 @@
 namespace veldran {
 
 ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay)
-    : dice_(replay.seed), form_(platform, clock_, dice_), driver_(form_, clock_, dice_, replay) {}
+    : dice_(replay.seed),
+      form_(platform, clock_, dice_, WindowRole::Watch()),
+      driver_(form_, clock_, dice_, replay) {}
 
 void ReplayViewer::PrepareFirstScreen(TextRasterizer& font) const {
   form_.PrepareFirstScreen(font);
@@ -14,7 +16,6 @@ void ReplayViewer::PrepareFirstScreen(TextRasterizer& font) const {
 // its close, which would write them, never runs.
 void ReplayViewer::Create() {
   form_.FormCreate();
-  form_.ReplayMark = true;
   driver_.Start();
   form_.RefleshImage();
 }

@@ -7,7 +7,7 @@
 #include "game_window.h"
 #include "main_form.h"
 #include "replay.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 
 namespace veldran {
 

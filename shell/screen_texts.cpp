@@ -120,7 +120,7 @@ void TFrm_Main::DrawPlayHeading(Canvas& c) {
 }
 
 void TFrm_Main::RefleshText() {
-  if (!Drawing) {
+  if (!Drawing()) {
     return;
   }
   Canvas& c = BackBuffer->canvas;
@@ -196,7 +196,7 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
     c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore));
   }
   c.TextOut(232, 200, "BLOCK:   " + UnsignedText(PzlField.FBlockCount));
-  if (ReplayMark) {
+  if (role_.MarksReplay()) {
     c.TextOut(232, 40, "REPLAY");
   }
   if (PzlField.FGameOver) {
@@ -221,7 +221,7 @@ void TFrm_Main::DrawPause(Canvas& c) {
 // The window keeps what it was shown, so it takes over only what was drawn
 // since; the back buffer starts noting afresh.
 void TFrm_Main::HandOver() {
-  platform_.ShowPicture(*BackBuffer);
+  pictures_.ShowPicture(*BackBuffer);
   BackBuffer->ForgetDrawn();
 }
 

@@ -37,19 +37,19 @@ constexpr KeyEntry kKeyEntries[] = {
 // A file in UTF-16 is edited as UTF-8 and written back in UTF-16; one that
 // claims an encoding it does not hold is not read, and so never written.
 void TFrm_Main::ReadSettings() {
-  const std::string path = platform_.SettingsPath();
+  const std::string path = files_.SettingsPath();
   constexpr const char* kLeftAlone =
       "\nThe game starts with its default keys and high scores and will leave this file as it "
       "is.";
   ProfileText profile;
   try {
-    profile = DecodeProfile(platform_.ReadSettingsText().value_or(""));
+    profile = DecodeProfile(files_.ReadSettingsText().value_or(""));
   } catch (const FileError& e) {
     SettingsReadable = false;
-    platform_.ShowMessage(e.what() + std::string(kLeftAlone));
+    messages_.ShowMessage(e.what() + std::string(kLeftAlone));
   } catch (const EncodingError& e) {
     SettingsReadable = false;
-    platform_.ShowMessage(path + ": " + e.what() + "." + kLeftAlone);
+    messages_.ShowMessage(path + ": " + e.what() + "." + kLeftAlone);
   }
   const IniText ini(std::move(profile.text));
 
@@ -69,7 +69,7 @@ void TFrm_Main::ReadSettings() {
     }
     entry.score = entry.fallback;
     HighScoreKnown[mode] = false;
-    platform_.ShowMessage(path + ": the entry " + entry.name + " in [" + kGameSection +
+    messages_.ShowMessage(path + ": the entry " + entry.name + " in [" + kGameSection +
                           "] reads \"" + QuotableValue(value) +
                           "\", which is not a whole number. The game keeps the entry as it is "
                           "until you set a new high score in that mode.");
@@ -104,7 +104,7 @@ std::optional<bool> ParseSwitch(std::string_view value) {
 void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path) {
   const auto ignored = [&](const char* section, const char* key, const std::string& value,
                            const char* expected) {
-    platform_.Remark(path + ": the entry " + key + " in [" + section + "] reads \"" +
+    messages_.Remark(path + ": the entry " + key + " in [" + section + "] reads \"" +
                      QuotableValue(value) + "\", which is not " + expected +
                      "; the game ignores it.");
   };
@@ -134,13 +134,13 @@ bool TFrm_Main::FormClose() {
   // A finished game still on show has its score; a close during the pause
   // must not lose it.
   if (IsPlayMode(FMode) && PzlField.FGameOver) {
-    RecordHighScore();
+    UpdateHighScore();
   }
   if (!SettingsReadable) {
     return true;
   }
   try {
-    ProfileText profile = DecodeProfile(platform_.ReadSettingsText().value_or(""));
+    ProfileText profile = DecodeProfile(files_.ReadSettingsText().value_or(""));
     IniText ini(std::move(profile.text));
     if (HighScoreKnown[0]) {
       ini.Write(kGameSection, "HighScore", std::to_string(HighScore));
@@ -155,13 +155,13 @@ bool TFrm_Main::FormClose() {
       ini.Write(kDisplaySection, "Fullscreen", *FullscreenChosen ? "1" : "0");
     }
     profile.text = ini.Text();
-    platform_.WriteSettingsText(EncodeProfile(profile));
+    files_.WriteSettingsText(EncodeProfile(profile));
     return true;
   } catch (const FileError& e) {
-    platform_.ShowMessage(std::string(e.what()) +
+    messages_.ShowMessage(std::string(e.what()) +
                           "\nYour high scores and keys of this session could not be saved.");
   } catch (const EncodingError& e) {
-    platform_.ShowMessage(platform_.SettingsPath() + ": " + e.what() +
+    messages_.ShowMessage(files_.SettingsPath() + ": " + e.what() +
                           ".\nYour high scores and keys of this session could not be saved.");
   }
   return false;

@@ -26,15 +26,16 @@ inline bool TimerHasWork(TScreenMode mode) {
   return IsPlayMode(mode);
 }
 
-// Bit values of the action whose key is held down (at most one at a time).
-namespace held {
+// Bit values of the five actions: what HeldKeys holds (the action whose key
+// is held down, at most one at a time) and what a press stands for.
+namespace action {
 inline constexpr std::uint8_t kNone = 0;
 inline constexpr std::uint8_t kLeft = 1;
 inline constexpr std::uint8_t kDown = 2;
 inline constexpr std::uint8_t kRight = 4;
 inline constexpr std::uint8_t kRotate = 8;
 inline constexpr std::uint8_t kDown2 = 16;
-}  // namespace held
+}  // namespace action
 
 // Default key codes: A, S, D, J, W as virtual-key codes.
 inline constexpr std::uint16_t kDefaultKeyLeft = 65;

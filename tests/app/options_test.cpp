@@ -134,7 +134,7 @@ TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
         "               [--replay FILE | --verify-replay FILE] [--help] [--version]",
         "--replay FILE", "--verify-replay FILE", ".local/share/veldran/replays", "--scale N",
         "--scale auto", "--fullscreen", "--windowed", "--help", "--version", "[Display]",
-        "PauseOnFocusLoss=0", "D-pad up drops", "gamecontrollerdb.txt",
+        "PauseOnFocusLoss=0", "D-pad up\n      Drop", "gamecontrollerdb.txt",
         "/home/ann/.config/veldran/veldran.ini\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
   }

@@ -7,6 +7,7 @@
 
 #include "field_check.h"
 #include "field_test_support.h"
+#include "lowest_column.h"
 #include "pzl_field.h"
 
 namespace veldran::test {
@@ -68,21 +69,7 @@ struct Game {
     if (std::bernoulli_distribution(0.1)(player)) {
       return std::uniform_int_distribution<int>(0, field.FCols - 1)(player);
     }
-    int lowest = 0;
-    for (int col = 1; col < field.FCols; ++col) {
-      if (Height(col) < Height(lowest)) {
-        lowest = col;
-      }
-    }
-    return lowest;
-  }
-
-  int Height(int col) const {
-    int row = 0;
-    while (row < field.FRows && field.IsFree(col, row)) {
-      ++row;
-    }
-    return field.FRows - row;
+    return LowestColumn(field);
   }
 
   TDir Sideways() {

@@ -1,7 +1,7 @@
-// Replays: the file and every way one can be damaged, games recorded through
-// the window's own seam and played back to the same end, the deadline caught
-// in the event that saw it, and the replays kept in the repository, which must
-// go on reproducing their results.
+// Replays of the window: games recorded through the window's own seam and
+// played back to the same end, the deadline caught in the event that saw it,
+// and the replays kept in the repository, which must go on reproducing their
+// results.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "digit_dice.h"
+#include "field_fingerprint.h"
+#include "lowest_column.h"
 #include "replay.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 #include "replay_recorder.h"
 #include "shell_fixture.h"
 
@@ -24,111 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint16_t kEscape = 27;
-
-std::string ErrorOf(std::string_view bytes) {
-  try {
-    DecodeReplay(bytes);
-  } catch (const ReplayError& e) {
-    return e.what();
-  }
-  return "(read)";
-}
-
-Replay Sample() {
-  Replay replay;
-  replay.gameVersion = "0.14";
-  replay.mode = ReplayMode::TenMinutes;
-  replay.seed = 0x0123456789ABCDEFu;
-  replay.records = {{0, ReplayInput::Release, 0},     {11, ReplayInput::Left, 0},
-                    {11, ReplayInput::Release, 0},    {100, ReplayInput::Check, 0xDEADBEEF},
-                    {4000, ReplayInput::Pause, 0},    {4000, ReplayInput::Resume, 0},
-                    {12000, ReplayInput::Deadline, 0}};
-  replay.result = {true, 123, 45, 12001};
-  return replay;
-}
-
-// The CRC-32 at the end made right again after a deliberate change, so the
-// change itself is what the reader meets.
-std::string Resealed(const std::string& bytes) {
-  const std::string body = bytes.substr(0, bytes.size() - 4);
-  const std::uint32_t crc = ReplayChecksum(body);
-  std::string sealed = body;
-  for (int i = 0; i < 4; ++i) {
-    sealed += static_cast<char>(crc >> (8 * i));
-  }
-  return sealed;
-}
-
-TEST(ReplayFileTest, EncodesAndDecodesToTheSameReplay) {
-  const Replay replay = Sample();
-  const std::string bytes = EncodeReplay(replay);
-  EXPECT_EQ(bytes.substr(0, 10), std::string("VRPL\r\n\x1A\n\x01\x01", 10));
-  EXPECT_EQ(DecodeReplay(bytes), replay);
-  EXPECT_LT(bytes.size(), 80u) << "a few bytes a record";
-
-  Replay empty;
-  empty.gameVersion = "0.14";
-  EXPECT_EQ(DecodeReplay(EncodeReplay(empty)), empty);
-
-  // The checksum is the common CRC-32: its published check value.
-  EXPECT_EQ(ReplayChecksum("123456789"), 0xCBF43926u);
-}
-
-TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
-  const std::string good = EncodeReplay(Sample());
-  std::string newer = good;
-  newer[8] = 2;
-  std::string oldRules = good;
-  oldRules[9] = 0;
-  const struct {
-    const char* name;
-    std::string bytes;
-    const char* reason;
-  } cases[] = {
-      {"empty", "", "it is empty"},
-      {"a picture", "BM\x36\x00\x00\x00 a bitmap, not a replay", "it is not a VELDRAN replay"},
-      {"text", "VELDRAN replay, honest\n", "it is not a VELDRAN replay"},
-      {"the magic alone", good.substr(0, 8), "ends in the middle of the header"},
-      {"cut short", good.substr(0, good.size() - 7), "checksum does not match"},
-      {"one byte changed",
-       [&] {
-         std::string b = good;
-         b[30] ^= 0x10;
-         return b;
-       }(),
-       "checksum does not match"},
-      {"a newer format", newer, "newer VELDRAN (replay format 2; this game reads format 1)"},
-      {"other rules", Resealed(oldRules),
-       "recorded under the rules of version 0, and this game plays rules version 1"},
-      {"huge", good + std::string(kReplayFileLimit, '\0'), "more than the"},
-      {"bytes after the records", Resealed(good + "xxxx"), "bytes follow its last record"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string error = ErrorOf(c.bytes);
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-  }
-}
-
-// Every way of cutting or spoiling a byte is refused, never read past its end.
-TEST(ReplayFileTest, NoPrefixAndNoSingleChangedByteIsTaken) {
-  const std::string good = EncodeReplay(Sample());
-  for (std::size_t length = 0; length < good.size(); ++length) {
-    EXPECT_NE(ErrorOf(good.substr(0, length)), "(read)") << length;
-  }
-  for (std::size_t at = 0; at < good.size(); ++at) {
-    for (const int bit : {0x01, 0x80}) {
-      std::string spoiled = good;
-      spoiled[at] = static_cast<char>(spoiled[at] ^ bit);
-      EXPECT_NE(ErrorOf(spoiled), "(read)") << "byte " << at << " bit " << bit;
-      // Even resealed, a spoiled header or record is read to a sane end.
-      try {
-        DecodeReplay(Resealed(spoiled));
-      } catch (const ReplayError&) {
-      }
-    }
-  }
-}
 
 // A player who does everything: keys pressed and let go at random, drops,
 // rotations, pad presses, pauses, focus losses and keys of no action, with
@@ -198,13 +95,11 @@ class RestlessPlayer {
 
 class RecordedGameTest : public ::testing::Test {
  protected:
-  RecordedGameTest() { form.Recorder = &recorder; }
-
   FakePlatform platform;
   ManualClock clock;
   DigitDice dice{0};
-  ReplayRecorder recorder{dice};
-  TFrm_Main form{platform, clock, dice};
+  ReplayRecorder recorder{dice, kGameVersion};
+  TFrm_Main form{platform, clock, dice, WindowRole::PlayAndRecord(recorder)};
 };
 
 // Record, write, read and play back: the same result and the same field, for
@@ -228,8 +123,7 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
     // Each game in a window of its own, as after a new start.
-    TFrm_Main form(platform, clock, dice);
-    form.Recorder = &recorder;
+    TFrm_Main form(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
     form.FormCreate();
     dice.Reseed(c.seed * 0x9E3779B97F4A7C15u);
     RestlessPlayer player(form, clock, c.seed);
@@ -258,23 +152,6 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     EXPECT_EQ(verdict.field, field);
   }
   EXPECT_EQ(unfinished, 2) << "both closes came before the game's end";
-}
-
-// Ten minutes of busy play, an input every other tick, fit in 16 KB.
-TEST(ReplayFileTest, TenMinutesOfBusyPlayFitInSixteenKilobytes) {
-  Replay replay = Sample();
-  replay.records.clear();
-  constexpr ReplayInput kInputs[] = {ReplayInput::Left, ReplayInput::Release, ReplayInput::Rotate,
-                                     ReplayInput::Release, ReplayInput::Down2};
-  for (std::uint32_t tick = 0; tick <= 12000; ++tick) {
-    if (tick % 2 == 0) {
-      replay.records.push_back({tick, kInputs[tick / 2 % 5], 0});
-    }
-    if (tick % kReplayCheckEvery == 0 && tick > 0) {
-      replay.records.push_back({tick, ReplayInput::Check, 0x12345678});
-    }
-  }
-  EXPECT_LT(EncodeReplay(replay).size(), 16u * 1024);
 }
 
 // The deadline passes between two ticks and a drop is the first to see it:
@@ -331,9 +208,8 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
   FakePlatform platform;
   ManualClock clock;
   DigitDice dice(seed);
-  ReplayRecorder recorder(dice);
-  TFrm_Main form(platform, clock, dice);
-  form.Recorder = &recorder;
+  ReplayRecorder recorder(dice, kGameVersion);
+  TFrm_Main form(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
   form.FormCreate();
   RestlessPlayer starter(form, clock, seed);
   starter.Start(mode);
@@ -341,18 +217,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
   while (platform.replays.empty()) {
     const TPzlField& f = form.PzlField;
     if (f.FBlockActive && f.FBlock.FRow < 4) {
-      int lowest = 0;
-      int lowestHeight = 99;
-      for (int col = 0; col < f.FCols; ++col) {
-        int height = 0;
-        while (height < f.FRows && f.GetNum(col, f.FRows - 1 - height) != 0) {
-          ++height;
-        }
-        if (height < lowestHeight) {
-          lowest = col;
-          lowestHeight = height;
-        }
-      }
+      const int lowest = LowestColumn(f);
       if (lowest != f.FBlock.FCol) {
         const std::uint16_t key = lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight;
         form.KeyPressed(key, false);

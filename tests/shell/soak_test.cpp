@@ -18,7 +18,7 @@
 
 #include "digit_dice.h"
 #include "field_check.h"
-#include "replay_player.h"
+#include "replay_driver.h"
 #include "replay_recorder.h"
 #include "shell_fixture.h"
 
@@ -56,8 +56,7 @@ class SoakTest : public ShellTest {
  protected:
   // A new window on the same folder: what the next run of the game does.
   void NewWindow() {
-    window_.emplace(platform_, clock, digits_);
-    window_->Recorder = &recorder_;
+    window_.emplace(platform_, clock, digits_, WindowRole::PlayAndRecord(recorder_));
     window_->FormCreate();
     ASSERT_TRUE(platform_.messages.empty()) << platform_.messages.front();
   }
@@ -218,7 +217,7 @@ class SoakTest : public ShellTest {
 
   SoakPlatform platform_;
   DigitDice digits_{20240611};
-  ReplayRecorder recorder_{digits_};
+  ReplayRecorder recorder_{digits_, kGameVersion};
   std::mt19937 player_{1};
   std::optional<TFrm_Main> window_;
   Totals totals_;

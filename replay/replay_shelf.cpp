@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "formats.h"
+#include "number_text.h"
 
 namespace veldran {
 namespace {

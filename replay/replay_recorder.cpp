@@ -3,41 +3,13 @@
 
 #include <utility>
 
-#include "shell_state.h"
-#include "version.h"
+#include "field_fingerprint.h"
 
 namespace veldran {
-namespace {
-
-constexpr std::pair<std::uint8_t, ReplayInput> kPresses[] = {
-    {held::kNone, ReplayInput::NoActionKey}, {held::kLeft, ReplayInput::Left},
-    {held::kDown, ReplayInput::Down},        {held::kRight, ReplayInput::Right},
-    {held::kRotate, ReplayInput::Rotate},    {held::kDown2, ReplayInput::Down2},
-};
-
-}  // namespace
-
-ReplayInput RecordedPress(std::uint8_t action) {
-  for (const auto& [bit, input] : kPresses) {
-    if (bit == action) {
-      return input;
-    }
-  }
-  return ReplayInput::NoActionKey;
-}
-
-std::optional<std::uint8_t> PressedAction(ReplayInput input) {
-  for (const auto& [bit, recorded] : kPresses) {
-    if (recorded == input) {
-      return bit;
-    }
-  }
-  return std::nullopt;
-}
 
 void ReplayRecorder::Begin(ReplayMode mode) {
   replay_ = {};
-  replay_.gameVersion = std::string(kGameVersion);
+  replay_.gameVersion = gameVersion_;
   replay_.mode = mode;
   replay_.seed = dice_.State();
   ticks_ = 0;

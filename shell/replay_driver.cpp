@@ -1,11 +1,11 @@
 // Replays in the window: the clock by the ticks, the inputs in their order,
 // the fingerprints checked on the way.
-#include "replay_player.h"
+#include "replay_driver.h"
 
 #include <algorithm>
 
-#include "headless_platform.h"
-#include "tile_sheet.h"
+#include "field_fingerprint.h"
+#include "replay_presses.h"
 
 namespace veldran {
 namespace {
@@ -18,10 +18,6 @@ constexpr double kPastDeadline = kTenMinutesSeconds + 0.001;
 
 }  // namespace
 
-Bitmap HeadlessPlatform::LoadBitmap(const std::string&) {
-  return Bitmap(kMinTiles * kTileSize, kTileSize);
-}
-
 double ReplayClock::Now() const {
   double seconds = kTickSeconds * ticks_;
   seconds = past_ ? std::max(seconds, kPastDeadline) : std::min(seconds, kBeforeDeadline);
@@ -30,7 +26,7 @@ double ReplayClock::Now() const {
 
 ReplayDriver::ReplayDriver(TFrm_Main& form, ReplayClock& clock, DigitDice& dice,
                            const Replay& replay)
-    : form_(form), clock_(clock), dice_(dice), replay_(replay) {}
+    : form_(form), clock_(clock), dice_(dice), replay_(replay), cursor_(replay.records) {}
 
 // A game starts with its Rotate key (or pad button) held down, and recorded
 // games are recorded from there on.
@@ -40,14 +36,13 @@ void ReplayDriver::Start() {
   form_.FMode = TScreenMode::smTitle;
   form_.SubState = 1;
   form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
-  form_.HeldKeys = held::kNone;
-  form_.ActionDown(held::kRotate);
+  form_.HeldKeys = action::kNone;
+  form_.ActionDown(action::kRotate);
 }
 
 bool ReplayDriver::Step() {
-  const auto& records = replay_.records;
-  while (next_ < records.size() && records[next_].tick <= ticks_) {
-    Apply(records[next_++]);
+  for (const ReplayRecord& record : cursor_.DueAt(ticks_)) {
+    Apply(record);
   }
   if (ticks_ >= replay_.result.ticks) {
     return false;
@@ -65,7 +60,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
     case ReplayInput::Right:
     case ReplayInput::Rotate:
     case ReplayInput::Down2:
-      form_.ActionDown(PressedAction(record.input).value_or(held::kNone));
+      form_.ActionDown(PressedAction(record.input).value_or(action::kNone));
       break;
     case ReplayInput::Release:
       form_.FormKeyUp();
@@ -91,11 +86,12 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
 }
 
 ReplayVerdict VerifyReplay(const Replay& replay) {
-  HeadlessPlatform platform;
+  NullFiles files;
+  NullPictures pictures;
+  NullMessages messages;
   ReplayClock clock;
   DigitDice dice(replay.seed);
-  TFrm_Main form(platform, clock, dice);
-  form.Drawing = false;
+  TFrm_Main form({files, pictures, messages}, clock, dice, WindowRole::Verify());
   form.FormCreate();
   ReplayDriver driver(form, clock, dice, replay);
   driver.Start();

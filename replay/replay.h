@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pzl_field.h"
-
 namespace veldran {
 
 // The layout of the file.
@@ -86,9 +84,6 @@ Replay DecodeReplay(std::string_view bytes);
 
 // CRC-32 as zlib and PNG compute it: what the file ends with.
 std::uint32_t ReplayChecksum(std::string_view bytes);
-
-// The field's whole state in 32 bits (FNV-1a), for the checks.
-std::uint32_t FieldFingerprint(const TPzlField& field);
 
 // "endless" or "ten-minute".
 std::string_view ReplayModeName(ReplayMode mode);

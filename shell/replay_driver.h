@@ -10,6 +10,7 @@
 #include "engine_ports.h"
 #include "main_form.h"
 #include "replay.h"
+#include "replay_cursor.h"
 
 namespace veldran {
 
@@ -50,7 +51,7 @@ class ReplayDriver {
   ReplayClock& clock_;
   DigitDice& dice_;
   const Replay& replay_;
-  std::size_t next_ = 0;
+  ReplayCursor cursor_;
   std::uint32_t ticks_ = 0;
   std::optional<std::uint32_t> desync_;
 };

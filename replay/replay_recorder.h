@@ -1,9 +1,11 @@
-// Writes down a game as it is played: what the window does with each input
-// the game could be changed by, stamped with the ticks run so far.
+// Writes down a game as it is played: each input the game could be changed
+// by, stamped with the ticks run so far, and the field's fingerprint every so
+// often.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <string>
+#include <string_view>
 
 #include "digit_dice.h"
 #include "pzl_field.h"
@@ -11,18 +13,12 @@
 
 namespace veldran {
 
-// A press as the replay records it: `action` is the held bit of the action
-// pressed, or held::kNone for a key of no action.
-ReplayInput RecordedPress(std::uint8_t action);
-// The action a recorded press stands for; nullopt for an input that is no
-// press.
-std::optional<std::uint8_t> PressedAction(ReplayInput input);
-
 class ReplayRecorder {
  public:
   // `dice` deals the games recorded; its state at a game's start is that
-  // game's seed.
-  explicit ReplayRecorder(const DigitDice& dice) : dice_(dice) {}
+  // game's seed. `gameVersion` is the version of the game that plays them.
+  ReplayRecorder(const DigitDice& dice, std::string_view gameVersion)
+      : dice_(dice), gameVersion_(gameVersion) {}
 
   // A game starts, before its first tick.
   void Begin(ReplayMode mode);
@@ -43,6 +39,7 @@ class ReplayRecorder {
 
  private:
   const DigitDice& dice_;
+  std::string gameVersion_;
   bool recording_ = false;
   bool deadlineNoted_ = false;
   std::uint32_t ticks_ = 0;

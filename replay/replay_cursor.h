@@ -1,0 +1,30 @@
+// A replay's records handed back in the order they came, those due before
+// each tick at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "replay.h"
+
+namespace veldran {
+
+class ReplayCursor {
+ public:
+  // `records` must outlive the cursor and stay as they are.
+  explicit ReplayCursor(const std::vector<ReplayRecord>& records) : records_(records) {}
+
+  // The records not handed back yet that came once `ticks` ticks had run,
+  // or earlier: what is to be applied before the next tick runs.
+  std::span<const ReplayRecord> DueAt(std::uint32_t ticks);
+  // Every record has been handed back.
+  bool Done() const { return next_ == records_.size(); }
+
+ private:
+  std::span<const ReplayRecord> records_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace veldran
