@@ -54,10 +54,10 @@ endforeach()
 # glibc checks buffer sizes in the calls it can see through only with the
 # optimiser on, and warns about the macro otherwise, so the Debug build goes
 # without. The sanitizer and fuzzing builds go without too: a fortified call
-# goes around the address sanitizer's own checks of the same functions. A
+# goes around the sanitizers' own checks of the same functions. A
 # compiler that defines the macro itself (some distributions' do) is overruled
 # rather than warned about.
-if(NOT VELDRAN_SANITIZE AND NOT VELDRAN_FUZZ)
+if(NOT VELDRAN_SANITIZE AND NOT VELDRAN_TSAN AND NOT VELDRAN_FUZZ)
   add_compile_options(
     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()

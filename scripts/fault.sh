@@ -12,22 +12,24 @@
 #                                ten-minute soak under random keys
 # Further arguments go to tests/fault/fault.py: --seed N replays a run, and
 # scenario names pick some (kill_during_save settings tile_sheets racing_starts
-# double_hangup start_up_boxes huge_settings soak). The game is built with the
-# sanitizers in $BUILD_DIR (default build-test, the folder scripts/test.sh
-# builds).
+# double_hangup start_up_boxes huge_settings soak; fault.py --list names them).
+# The game is built with the sanitizers in $BUILD_DIR (default build-test, the
+# folder of the dev preset, which scripts/test.sh builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-2}
 
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVELDRAN_SANITIZE=ON >/dev/null
+cmake --preset dev -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$JOBS" --target veldran x_close game_facts
 
 SUDO=()
 if [[ $(id -u) -ne 0 ]]; then
   SUDO=(sudo)
 fi
-exec "${SUDO[@]}" /usr/bin/python3 tests/fault/fault.py --game "$BUILD_DIR/app/veldran" \
+# The suite imports the tests' harness, tests/harness/veldran_harness.
+exec "${SUDO[@]}" env PYTHONPATH="$PWD/tests/harness" /usr/bin/python3 tests/fault/fault.py \
+  --game "$BUILD_DIR/app/veldran" \
   --tiles assets/block.bmp --x-close "$BUILD_DIR/tests/e2e/x_close" \
   --facts "$BUILD_DIR/tests/e2e/game_facts" "$@"

@@ -21,8 +21,8 @@ case "$only" in
   *) echo "no fuzz target '$only' (ini, tile_sheet, replay)" >&2; exit 2 ;;
 esac
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELDRAN_FUZZ=ON -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF >/dev/null
+# The fuzz preset of CMakePresets.json: clang, every library instrumented.
+(cd "$root" && cmake --preset fuzz >/dev/null)
 for target in $targets; do
   cmake --build "$build" --target "${target}_fuzz" -j2
 done

@@ -5,7 +5,8 @@ Each scenario gets its own Xvfb and a fresh program folder with a copy of the
 game and its tile sheet (or installs the build into a fresh prefix), drives it
 with xdotool and reads the window's pixels from screenshots; HOME and
 XDG_CONFIG_HOME point into the scenario's own folder. The harness
-(tests/harness/veldran_harness.py) does the starting and the looking.
+(the package veldran_harness in tests/harness) does the starting and the looking.
+With tests/harness on PYTHONPATH, as CMake's tests run it:
   e2e.py --list
   e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN --build-dir DIR
          --cmake BIN [--screenshots BIN] NAME
@@ -19,10 +20,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-import veldran_harness as vh  # noqa: E402  found through the path set just above
-from veldran_harness import (  # noqa: E402  likewise
-    check, cursor_at, empty_cell, piece_cells, start_game_from_title, title_page0, wait_until)
+import veldran_harness as vh
+from veldran_harness import (check, cursor_at, empty_cell, piece_cells, start_game_from_title,
+                             title_page0, wait_piece, wait_until)
 
 # Room for a window at scale 2 while auto still picks 1 (1600 < 4 x 480).
 LARGE_SCREEN = (2560, 1600)
@@ -36,18 +36,7 @@ scenario = vh.Scenarios(__doc__, shared_network=True)
 
 def keep_picture(desktop, name):
     """The window's picture, into $VELDRAN_E2E_SHOTS when set."""
-    folder = os.environ.get("VELDRAN_E2E_SHOTS") or desktop.tmp
-    return desktop.save_picture(os.path.join(folder, name + ".png"),
-                                (0, 0) + desktop.facts.picture_size)
-
-
-def wait_piece(desktop):
-    """The falling piece's cells once it has entered, with the empty cell's look."""
-    def probe():
-        s = desktop.screenshot()
-        cells = piece_cells(s)
-        return (cells, s) if cells else None
-    return wait_until("a falling piece", probe, timeout=10, interval=0.05)
+    desktop.keep_picture(name, (0, 0) + desktop.facts.picture_size)
 
 
 # --- scenarios --------------------------------------------------------------
@@ -74,7 +63,8 @@ def title_and_mode_selection(desktop):
 def game_board_and_piece(desktop):
     game = desktop.start_game().wait_window()
     start_game_from_title(game, ten_minutes=True)
-    cells, s = wait_piece(desktop)
+    s = wait_piece(game)
+    cells = piece_cells(s)
     check(cells == [(3, 0)], "new piece not in column 3, row 0 only: %s" % cells)
     check(s.has_text(232, 150, 100, 13), "no remaining time in ten-minute mode")
     game.key("a")
@@ -92,8 +82,7 @@ def game_board_and_piece(desktop):
 
 @scenario()
 def second_copy_refused(desktop):
-    first = desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    first = desktop.start_to_title()
     second = desktop.start_game()
     wait_until("the refusal on stderr",
                lambda: desktop.facts.already_running in second.stderr_text())
@@ -109,8 +98,7 @@ def killed_copy_does_not_block(desktop):
     first = desktop.start_game().wait_window()
     first.proc.send_signal(signal.SIGKILL)
     first.proc.wait(timeout=10)
-    second = desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    second = desktop.start_to_title()
     check(desktop.facts.already_running not in second.stderr_text(),
           "refused after the first was killed")
 
@@ -130,8 +118,7 @@ def missing_tile_sheet(desktop):
 
 @scenario()
 def broken_tile_sheet(desktop):
-    with open(desktop.settings_path(), "w") as f:
-        f.write("[Game]\nHighScore=777\n")
+    desktop.write_settings("[Game]\nHighScore=777\n")
     sheet = desktop.facts.tile_sheet_name
     with open(os.path.join(desktop.game_dir, sheet), "wb") as f:
         f.write(b"BM this is no picture")
@@ -145,8 +132,7 @@ def broken_tile_sheet(desktop):
 @scenario()
 def bad_high_score(desktop):
     original = "[Game]\r\nHighScore=abc\r\nHighScore2=77\r\n"
-    with open(desktop.settings_path(), "w", newline="") as f:
-        f.write(original)
+    desktop.write_settings(original)
     game = desktop.start_game()
     wait_until("the bad-entry message", lambda: "HighScore" in game.stderr_text())
     desktop.answer_message_box(game, ends_process=False)
@@ -163,8 +149,7 @@ def bad_high_score(desktop):
 def other_working_directory(desktop):
     elsewhere = os.path.join(desktop.tmp, "elsewhere")
     os.makedirs(elsewhere)
-    game = desktop.start_game(cwd=elsewhere).wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    game = desktop.start_to_title(cwd=elsewhere)
     check(game.close_window() == 0, "close did not end the game cleanly")
     check(os.path.exists(desktop.settings_path()), "settings not written beside the game")
     check(not os.path.exists(os.path.join(elsewhere, desktop.facts.settings_name)),
@@ -175,8 +160,7 @@ def other_working_directory(desktop):
 def held_key_repeat(desktop):
     game = desktop.start_game().wait_window()
     start_game_from_title(game)
-    _, s = wait_piece(desktop)
-    empty = empty_cell(s)
+    empty = empty_cell(wait_piece(game))
 
     def column():
         cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
@@ -198,10 +182,8 @@ def held_key_repeat(desktop):
 
 @scenario()
 def key_capture_and_settings_survive(desktop):
-    with open(desktop.settings_path(), "w") as f:
-        f.write("; my notes\n[Game]\nHighScore=12345\n\n[Other]\nkeep=me\n")
-    game = desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    desktop.write_settings("; my notes\n[Game]\nHighScore=12345\n\n[Other]\nkeep=me\n")
+    game = desktop.start_to_title()
     game.key("s")  # key configuration
     desktop.wait_screen("key configuration",
                         lambda s: vh.key_config(s) and not s.has_text(10, 60, 200, 13))
@@ -233,16 +215,6 @@ def key_capture_and_settings_survive(desktop):
 NO_DISPLAY = "no display"
 
 
-def run_quietly(desktop, args, program=None, env=None, cwd=None, timeout=10):
-    """Runs the game to its end with its output captured."""
-    try:
-        return subprocess.run([program or desktop.game_path, *args], env=env or desktop.env,
-                              cwd=cwd or desktop.tmp, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise vh.Failure("%s still ran after %d s" % (" ".join(["veldran", *args]), timeout))
-
-
 def tree(folder):
     """Every path under `folder` with its size and modification time."""
     found = {}
@@ -262,24 +234,23 @@ def no_window_shown(desktop):
 @scenario()
 def command_line(desktop):
     before = tree(desktop.tmp)
-    out = run_quietly(desktop, ["--version"])
+    out = desktop.run_game(["--version"])
     check(out.returncode == 0 and out.stdout == desktop.facts.version + "\n",
           "--version: status %d, %r" % (out.returncode, out.stdout))
-    out = run_quietly(desktop, ["--help"])
+    out = desktop.run_game(["--help"])
     check(out.returncode == 0, "--help: status %d" % out.returncode)
     for part in [desktop.facts.usage, "--scale", desktop.settings_path()]:
         check(part in out.stdout, "--help lacks %r:\n%s" % (part, out.stdout))
     for args, complaint in [(["--full"], "--full"), (["--scale", "5"], '"5"'),
                             (["--scale"], "needs a value"), (["--scale=two"], '"two"')]:
-        out = run_quietly(desktop, args)
+        out = desktop.run_game(args)
         check(out.returncode == 2, "%s: status %d, not 2" % (args, out.returncode))
         check(complaint in out.stderr and "Usage: veldran" in out.stderr and out.stdout == "",
               "%s: stderr lacks the complaint or the usage:\n%s" % (args, out.stderr))
     check(no_window_shown(desktop), "a window opened for the command line alone")
     check(tree(desktop.tmp) == before, "the command line alone wrote files")
     # Nor did any of them take the lock.
-    desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    desktop.start_to_title()
 
 
 def install(desktop):
@@ -303,7 +274,7 @@ def installed_layout(desktop):
     config = desktop.env["XDG_CONFIG_HOME"]
     settings = os.path.join(config, "veldran", desktop.facts.settings_name)
 
-    out = run_quietly(desktop, ["--help"], program=program, cwd=elsewhere)
+    out = desktop.run_game(["--help"], program=program, cwd=elsewhere)
     check(out.returncode == 0 and settings in out.stdout,
           "--help does not name %s:\n%s" % (settings, out.stdout))
 
@@ -346,8 +317,7 @@ def missing_home(desktop):
     env = dict(desktop.env, HOME=home)
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
         env.pop(name, None)
-    game = desktop.start_game(cwd=desktop.tmp, program=program, env=env).wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    game = desktop.start_to_title(cwd=desktop.tmp, program=program, env=env)
     game.close_window(wait=False)
     status = desktop.answer_message_box(game)
     check(status == 1, "exit status %s, not 1, when the settings cannot be kept" % status)
@@ -365,8 +335,7 @@ def title_shot(desktop, game, scale):
 
 @scenario(screen=LARGE_SCREEN)
 def scale_two(desktop):
-    game = desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    game = desktop.start_to_title()
     w, h = desktop.facts.picture_size
     expected = vh.enlarged(title_shot(desktop, game, 1), w, h, 2)
     check(game.close_window() == 0, "close failed")
@@ -424,14 +393,13 @@ def auto_scale(desktop):
 
 @scenario()
 def no_display(desktop):
-    with open(desktop.settings_path(), "w") as f:
-        f.write("[Game]\nHighScore=777\n")
+    desktop.write_settings("[Game]\nHighScore=777\n")
     before = tree(desktop.tmp)
     env = dict(desktop.env)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         env.pop(name, None)
     started = time.monotonic()
-    out = run_quietly(desktop, [], env=env, timeout=5)
+    out = desktop.run_game([], env=env, timeout=5)
     took = time.monotonic() - started
     check(out.returncode == 1, "status %d without a display, not 1" % out.returncode)
     check(NO_DISPLAY in out.stderr and "DISPLAY" in out.stderr and "WAYLAND_DISPLAY" in out.stderr,
@@ -439,24 +407,7 @@ def no_display(desktop):
     check(took < 5, "took %.1f s to give up" % took)
     check(tree(desktop.tmp) == before, "files changed without a display")
     # It held no lock: a start with a display goes ahead.
-    desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
-
-
-def read_bmp(path):
-    """A 24-bit bottom-up BMP as our BMP writer makes it: width, height and RGB rows top first."""
-    with open(path, "rb") as f:
-        data = f.read()
-    offset = int.from_bytes(data[10:14], "little")
-    width = int.from_bytes(data[18:22], "little")
-    height = int.from_bytes(data[22:26], "little")
-    row_bytes = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(height - 1, -1, -1):
-        row = data[offset + y * row_bytes:offset + y * row_bytes + width * 3]
-        rows.append(bytes(b for i in range(0, len(row), 3)
-                          for b in (row[i + 2], row[i + 1], row[i])))
-    return width, height, rows
+    desktop.start_to_title()
 
 
 @scenario()
@@ -466,8 +417,7 @@ def screens_match_the_window_code(desktop):
     shots = os.path.join(desktop.tmp, "shots")
     subprocess.run([desktop.options.screenshots, shots, os.path.dirname(desktop.tools.tiles)],
                    check=True, stdout=subprocess.DEVNULL)
-    with open(desktop.settings_path(), "w") as f:
-        f.write("[Game]\nHighScore=12\nHighScore2=345\n")
+    desktop.write_settings("[Game]\nHighScore=12\nHighScore2=345\n")
     game = desktop.start_game().wait_window()
     # The off-screen run's order: each key leads to the next picture.
     steps = [(None, "title-page0"), ("s", "key-config"), ("a", None), ("a", "key-config-duplicate"),
@@ -477,7 +427,7 @@ def screens_match_the_window_code(desktop):
         if key:
             game.key(key)
         if name:
-            _, _, rows = read_bmp(os.path.join(shots, name + ".bmp"))
+            _, _, rows = vh.read_bmp(os.path.join(shots, name + ".bmp"))
             desktop.wait_screen("the window showing " + name, lambda s: s.rows_match(rows))
 
 
@@ -488,8 +438,7 @@ def replay_of_a_played_game(desktop):
     board, writing nothing."""
     # A best score no short game beats: "HIGH SCORE!!" would cover the board
     # in the game and not in the replay, whose window reads the new best.
-    with open(desktop.settings_path(), "w") as f:
-        f.write("[Game]\nHighScore=99999999\nHighScore2=99999999\n")
+    desktop.write_settings("[Game]\nHighScore=99999999\nHighScore2=99999999\n")
     replays = os.path.join(desktop.game_dir, "replays")
     game = desktop.start_game().wait_window()
     start_game_from_title(game)
@@ -511,7 +460,7 @@ def replay_of_a_played_game(desktop):
     game.exit_status("the game")
     path = os.path.join(replays, names[0])
 
-    out = run_quietly(desktop, ["--verify-replay", path])
+    out = desktop.run_game(["--verify-replay", path])
     check(out.returncode == 0, "--verify-replay: status %d, %r %r"
           % (out.returncode, out.stdout, out.stderr))
     check(out.stdout.startswith("endless  score ") and " ticks " in out.stdout

@@ -8,11 +8,11 @@ hang-ups, signals and kills while a start-up box is up, Wayland sockets that
 are no compositor, output that cannot be written. Each scenario has an X
 server of its own, and each game its own network namespace where that can be
 had, so its single-copy lock meets no other game's.
+With tests/harness on PYTHONPATH, as CMake's tests run it:
   process_e2e.py --list
   process_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
 """
 
-import glob
 import os
 import shutil
 import signal
@@ -23,9 +23,9 @@ import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-import veldran_harness as vh  # noqa: E402  found through the path set just above
-from veldran_harness import check, key_config, title_page0, wait_until  # noqa: E402  likewise
+import veldran_harness as vh
+from veldran_harness import (LARGE_SETTINGS, SMALL_SETTINGS, check, key_config, title_page0,
+                             wait_until)
 
 ENDS_IN = 20  # seconds a game may take to end once asked; it takes well under one
 # Seconds a start without a usable display may take to say so: the game gives
@@ -33,12 +33,6 @@ ENDS_IN = 20  # seconds a game may take to end once asked; it takes well under o
 NO_DISPLAY_IN = 15
 
 scenario = vh.Scenarios(__doc__, own_network=True)
-
-
-def started_to_title(desktop, **how):
-    game = desktop.start_game(**how).wait_window()
-    desktop.wait_screen("title page 0", title_page0)
-    return game
 
 
 # --- scenarios --------------------------------------------------------------
@@ -61,7 +55,7 @@ def closed_standard_streams(desktop):
 
 @scenario()
 def hangup_saves(desktop):
-    game = started_to_title(desktop)
+    game = desktop.start_to_title()
     game.key("s")  # key configuration: Left, Down, Right, Down2, Rotate
     desktop.wait_screen("key configuration", key_config)
     game.key("h", "k", "l", "u", "i")
@@ -76,7 +70,7 @@ def hangup_saves(desktop):
 def terminate_with_unsaveable_settings(desktop):
     desktop.write_settings("[Game]\nHighScore=120\n")
     os.chmod(desktop.settings_path(), 0o444)
-    game = started_to_title(desktop)
+    game = desktop.start_to_title()
     game.proc.send_signal(signal.SIGTERM)
     status = game.exit_status("SIGTERM with a read-only settings file", ENDS_IN)
     check(status == 1, "exit status %s, not 1, after a failed save" % status)
@@ -90,7 +84,7 @@ def terminate_with_unsaveable_settings(desktop):
 def player_close_with_unsaveable_settings(desktop):
     desktop.write_settings("[Game]\nHighScore=120\n")
     os.chmod(desktop.settings_path(), 0o444)
-    game = started_to_title(desktop)
+    game = desktop.start_to_title()
     game.close_window(wait=False)
     # The player is at the screen: the box tells them, then the game ends.
     status = desktop.answer_message_box(game)
@@ -113,7 +107,7 @@ def broken_pipe(desktop):
 
 @scenario()
 def x_server_goes_away(desktop):
-    game = started_to_title(desktop)
+    game = desktop.start_to_title()
     game.key("s")
     desktop.wait_screen("key configuration", key_config)
     game.key("h", "k", "l", "u", "i")
@@ -147,7 +141,7 @@ def leftover_temporary_files(desktop):
     for name in leftovers + others:
         with open(os.path.join(desktop.game_dir, name), "w") as f:
             f.write("[Game]\nHighScore=")
-    game = started_to_title(desktop)
+    game = desktop.start_to_title()
     names = set(os.listdir(desktop.game_dir))
     check(not names & set(leftovers), "leftovers still there: %s" % sorted(names))
     check(set(others) <= names, "a file that is no leftover went: %s" % sorted(names))
@@ -157,33 +151,8 @@ def leftover_temporary_files(desktop):
 
 # --- closing signals and start-up boxes ------------------------------------------
 
-SMALL_SETTINGS = b"[Game]\nHighScore=4321\nHighScore2=77\n"
-# Just under the settings file's bound (a mebibyte): its save takes a while.
-LARGE_SETTINGS = b"".join(b"; note %07d, kept by the game as it stands\n" % i
-                          for i in range(22000)) + SMALL_SETTINGS
 # What a closed terminal sends: the kernel's hang-up and the shell's, a moment apart.
 HANGUP_GAPS_MS = (0, 1, 5)
-
-
-def default_close_signals():
-    """Copies started from here get the default actions, whatever this test
-    runner was started with (a background job ignores SIGINT)."""
-    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
-        signal.signal(sig, signal.SIG_DFL)
-
-
-def hang_up_twice(game, gap_ms):
-    game.proc.send_signal(signal.SIGHUP)
-    time.sleep(gap_ms / 1000)
-    game.proc.send_signal(signal.SIGHUP)
-
-
-def temporary_files(desktop):
-    return glob.glob(desktop.settings_path() + ".tmp-*")
-
-
-def tile_sheet(desktop):
-    return os.path.join(desktop.game_dir, desktop.facts.tile_sheet_name)
 
 
 @scenario()
@@ -191,25 +160,23 @@ def double_hangup_saves(desktop):
     for size, old in (("small", SMALL_SETTINGS), ("large", LARGE_SETTINGS)):
         for gap in HANGUP_GAPS_MS:
             case = "%s file, hang-ups %d ms apart" % (size, gap)
-            with open(desktop.settings_path(), "wb") as f:
-                f.write(old)
-            game = started_to_title(desktop)
-            hang_up_twice(game, gap)
+            desktop.write_settings(old)
+            game = desktop.start_to_title()
+            game.hang_up_twice(gap / 1000)
             status = game.exit_status(case, ENDS_IN)
-            with open(desktop.settings_path(), "rb") as f:
-                now = f.read()
+            now = desktop.read_settings_bytes()
             check(status == 0, "%s: exit status %s, not 0" % (case, status))
             check(now.startswith(old) and b"[KeyN]" in now[len(old):],
                   "%s: the settings were not saved (%d bytes, %d before)"
                   % (case, len(now), len(old)))
-            check(not temporary_files(desktop),
-                  "%s: a temporary file was left: %s" % (case, temporary_files(desktop)))
+            check(not desktop.temporary_files(),
+                  "%s: a temporary file was left: %s" % (case, desktop.temporary_files()))
 
 
 @scenario()
 def killed_start_up_box_leaves_nothing(desktop):
     with vh.SharedNetwork() as network:
-        os.unlink(tile_sheet(desktop))
+        os.unlink(desktop.tile_sheet_path())
         game = desktop.start_game(prefix=network.prefix)
         wait_until("the start-up box", desktop.message_boxes, timeout=ENDS_IN)
         forked = vh.forked_children(game.proc.pid)
@@ -219,7 +186,7 @@ def killed_start_up_box_leaves_nothing(desktop):
         wait_until("the box to go with its game", lambda: not desktop.message_boxes(),
                    timeout=ENDS_IN)
         check(all(vh.ended(pid) for pid in forked), "the box's process outlived its game")
-        shutil.copy2(desktop.tools.tiles, tile_sheet(desktop))
+        shutil.copy2(desktop.tools.tiles, desktop.tile_sheet_path())
         again = desktop.start_game(prefix=network.prefix)
         wait_until("the next start's window or message",
                    lambda: again.find_window() or again.stderr_text(), timeout=ENDS_IN)
@@ -230,8 +197,8 @@ def killed_start_up_box_leaves_nothing(desktop):
 
 @scenario()
 def signals_end_a_start_up_box(desktop):
-    default_close_signals()
-    os.unlink(tile_sheet(desktop))
+    vh.default_close_signals()
+    os.unlink(desktop.tile_sheet_path())
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         game = desktop.start_game()
         wait_until("the start-up box", desktop.message_boxes, timeout=ENDS_IN)
@@ -241,7 +208,7 @@ def signals_end_a_start_up_box(desktop):
         wait_until("the box to go with its game", lambda: not desktop.message_boxes(),
                    timeout=ENDS_IN)
     # Another copy's box, the one a second start shows.
-    shutil.copy2(desktop.tools.tiles, tile_sheet(desktop))
+    shutil.copy2(desktop.tools.tiles, desktop.tile_sheet_path())
     with vh.SharedNetwork() as network:
         first = desktop.start_game(prefix=network.prefix).wait_window()
         second = desktop.start_game(prefix=network.prefix)
@@ -303,7 +270,7 @@ def wayland_only(desktop, runtime, waylands):
 
 @scenario()
 def wayland_sockets_that_are_no_compositor(desktop):
-    default_close_signals()
+    vh.default_close_signals()
     runtime = os.path.join(desktop.tmp, "runtime")
     os.mkdir(runtime, 0o700)
     servers = [FakeCompositor(runtime, name, name) for name in ("hangs up", "silent")]
@@ -313,12 +280,8 @@ def wayland_sockets_that_are_no_compositor(desktop):
         cases.append(("no runtime folder", wayland_only(desktop, None, None)))
         for case, env in cases:
             began = time.monotonic()
-            try:
-                out = subprocess.run([*desktop.game_prefix, desktop.game_path], env=env,
-                                     cwd=desktop.tmp, stdin=subprocess.DEVNULL,
-                                     capture_output=True, text=True, timeout=NO_DISPLAY_IN)
-            except subprocess.TimeoutExpired:
-                raise vh.Failure("%s: still starting after %d s" % (case, NO_DISPLAY_IN))
+            out = desktop.run_game([], env=env, prefix=desktop.game_prefix,
+                                   timeout=NO_DISPLAY_IN, what="%s: the start" % case)
             took = time.monotonic() - began
             check(out.returncode == 1, "%s: exit status %d, not 1" % (case, out.returncode))
             said = out.stderr.strip().split("\n")

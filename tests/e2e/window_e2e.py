@@ -9,19 +9,18 @@ full-screen choice remembered and overridden for one run, and a fixed scale
 too large for the screen cut down. Each scenario has an X server of its own,
 and each game its own network namespace where that can be had, so its
 single-copy lock meets no other game's.
+With tests/harness on PYTHONPATH, as CMake's tests run it:
   window_e2e.py --list
   window_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
 """
 
-import os
 import re
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-import veldran_harness as vh  # noqa: E402  found through the path set just above
-from veldran_harness import (  # noqa: E402  likewise
-    check, cursor_at, key_config, piece_cells, start_game_from_title, title_page0, wait_until)
+import veldran_harness as vh
+from veldran_harness import (check, cursor_at, key_config, piece_cells, start_game_from_title,
+                             title_page0, wait_piece, wait_until)
 
 # 1080 lines: the window opens at scale 1 (auto keeps 640 x 480 up to 1440
 # lines), the full screen shows the picture at scale 2.
@@ -41,13 +40,6 @@ RUNNING_BUDGET_S = 0.8
 PAUSED_S = 3.0
 
 scenario = vh.Scenarios(__doc__, own_network=True)
-
-
-def keep_picture(desktop, name, box=None):
-    """A picture of the screen (or of `box`), into $VELDRAN_E2E_SHOTS when set."""
-    folder = os.environ.get("VELDRAN_E2E_SHOTS")
-    if folder:
-        desktop.save_picture(os.path.join(folder, name + ".png"), box)
 
 
 def section(text, name):
@@ -110,10 +102,6 @@ def ticking(game):
     return game.wake_ups(0.5) >= 5
 
 
-def wait_piece(game):
-    return game.wait_picture("a falling piece", piece_cells)
-
-
 # --- pause ------------------------------------------------------------------
 
 # The key that pauses a running game, and the one that resumes it: either does both.
@@ -132,7 +120,7 @@ def pause_hides_the_board(desktop):
               "no colour on the board before the pause: the check below would prove nothing")
         game.key(pause)
         paused = game.wait_picture("the board hidden (%s)" % what, board_paused)
-        keep_picture(desktop, "paused", game.origin + desktop.facts.picture_size)
+        desktop.keep_picture("paused", game.origin + desktop.facts.picture_size)
         # The endless game's panel (score, high score, blocks) has no reason to
         # change: all around the board stays as it was.
         check(outside_board(paused) == outside_board(before),
@@ -305,8 +293,7 @@ def focus_loss_without_pause(desktop):
 
 @scenario()
 def key_config_escape_keeps_the_keys(desktop):
-    game = desktop.start_game().wait_window()
-    desktop.wait_screen("title page 0", title_page0)
+    game = desktop.start_to_title()
     # Left at once, then after two keys were taken (Left and Down).
     for taken in ([], ["h", "k"]):
         game.key("s")
@@ -378,7 +365,7 @@ def fullscreen_keys(desktop):
     for key in FULLSCREEN_KEYS:
         game.key(key)
         fullscreen_title(desktop, game, title)
-        keep_picture(desktop, "fullscreen-1920x1080")
+        desktop.keep_picture("fullscreen-1920x1080")
         game.key(key)
         windowed_title(desktop, game, title)
     # The game's keys reach the full screen, and it leaves on what it shows then.

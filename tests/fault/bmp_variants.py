@@ -7,23 +7,15 @@ the sheet has map each pixel to the nearest colour they can hold.
 
 import struct
 
+from veldran_harness import read_bmp
+
 BI_RGB, BI_RLE8, BI_RLE4, BI_BITFIELDS, BI_JPEG, BI_PNG = 0, 1, 2, 3, 4, 5
 
 
 def read_sheet(path):
     """Pixels of a 24-bit BMP, rows top to bottom, as (r, g, b) tuples."""
-    with open(path, "rb") as f:
-        data = f.read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, bpp = struct.unpack_from("<iiH", data, 18)[0], \
-        struct.unpack_from("<i", data, 22)[0], struct.unpack_from("<H", data, 28)[0]
-    assert bpp == 24, "the sheet is expected in 24 bits"
-    stride = (width * 3 + 3) // 4 * 4
-    rows = []
-    for y in range(abs(height)):
-        at = offset + y * stride
-        rows.append([tuple(data[at + 3 * x + 2 - c] for c in range(3)) for x in range(width)])
-    return rows if height < 0 else rows[::-1]
+    width, _, rows = read_bmp(path)
+    return [[tuple(row[3 * x:3 * x + 3]) for x in range(width)] for row in rows]
 
 
 def file_header(info, palette, pixels, magic=b"BM"):

@@ -2,12 +2,16 @@
 """Faults the operating system deals the real game, and abuse of its files.
 
 Runs the game binary in a virtual X server, through the tests' harness
-(tests/harness/veldran_harness.py), and checks what a player would meet: one clear report naming
-the file and the reason, the old settings kept byte for byte, no hang, bounded
-memory, one window per start.
+(tests/harness/veldran_harness, whose Scenarios runs each scenario on an X
+server and a program folder of its own), and checks what a player would
+meet: one clear report naming the file and the reason, the old settings kept
+byte for byte, no hang, bounded memory, one window per start.
 
+  fault.py --list
   fault.py --game BIN --tiles BMP --x-close BIN --facts BIN [--long] [--seed N]
            [SCENARIO ...]
+
+Without a scenario named it runs them all but the soak, which --long adds.
 
 Needs root: it mounts file systems in its own mount namespace, starts every copy
 of the game in a network namespace of its own (the single-copy lock is an
@@ -18,11 +22,9 @@ EXPECTED_FAILURES is still run; while it fails it is reported as XFAIL and does
 not fail the run. Once it passes it is reported as XPASS: take it off the list.
 """
 
-import argparse
 import collections
 import ctypes
 import fnmatch
-import glob
 import os
 import random
 import re
@@ -36,9 +38,8 @@ import sys
 import time
 
 import bmp_variants
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-import veldran_harness as vh  # noqa: E402  found through the path set just above
+import veldran_harness as vh
+from veldran_harness import LARGE_SETTINGS, SMALL_SETTINGS
 
 # Faults the game does not handle yet. Switch each on (delete its line) once
 # the fix is in; XPASS in the summary says when.
@@ -90,6 +91,12 @@ class Report:
         return 1 if self.failures else 0
 
 
+report = Report()
+# Each scenario on an X server and a program folder of its own, and each copy
+# of the game in a network namespace of its own unless a scenario shares one.
+scenario = vh.Scenarios(__doc__, own_network=True, report=report)
+
+
 # --- running the game --------------------------------------------------------
 
 def run(*words, **kwargs):
@@ -113,10 +120,9 @@ def nobody_env(desktop):
     return dict(desktop.env, HOME=home, XDG_CACHE_HOME=os.path.join(home, ".cache"))
 
 
-def start(desktop, as_nobody=False, netns=None, env=None):
-    """A copy of the game with a network namespace (and so a lock) of its own,
-    or the one given."""
-    prefix = ["nsenter", "--net=/proc/%d/ns/net" % netns] if netns else ["unshare", "-n"]
+def start(desktop, as_nobody=False, env=None):
+    """A copy of the game with a network namespace (and so a lock) of its own."""
+    prefix = list(desktop.game_prefix)
     if as_nobody:
         prefix += ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"]
         env = nobody_env(desktop)
@@ -180,22 +186,10 @@ def fresh_game_dir(desktop):
             shutil.rmtree(path)
         else:
             os.unlink(path)
-    shutil.copy2(desktop.tools.tiles, tile_sheet_path(desktop))
+    shutil.copy2(desktop.tools.tiles, desktop.tile_sheet_path())
     os.chmod(desktop.game_dir, 0o755)
     os.chown(desktop.game_dir, 0, 0)
-
-
-def tile_sheet_path(desktop):
-    return os.path.join(desktop.game_dir, desktop.facts.tile_sheet_name)
-
-
-def temp_pattern(desktop):
-    """The names the game gives its settings file while it writes it."""
-    return desktop.facts.settings_name + ".tmp-*"
-
-
-def temp_files(desktop):
-    return glob.glob(os.path.join(desktop.game_dir, temp_pattern(desktop)))
+    os.chmod(desktop.tmp, 0o755)  # the copies run as nobody must reach the game
 
 
 def clean_stderr(report, scenario, case, game):
@@ -210,14 +204,6 @@ def read_bytes(path):
 
 
 # --- kill -9 during a settings write ----------------------------------------
-
-SMALL_SETTINGS = b"[Game]\nHighScore=4321\nHighScore2=77\n"
-# About a megabyte of lines the game must keep, just under the bound of what it
-# reads (a mebibyte): its write takes milliseconds, a span that kills and
-# signals can land in.
-LARGE_SETTINGS = b"".join(b"; note %07d, kept by the game as it stands\n" % i
-                          for i in range(22000)) + SMALL_SETTINGS
-
 
 class TempFileWatch:
     """Tells when the game creates its temporary settings file and when that
@@ -282,12 +268,13 @@ def calibrate_save(desktop, watch, old, runs=3):
     return new, max(shows), max(max(lives), 0.001)
 
 
+@scenario()
 def kill_during_save(desktop, report, opts):
     """The game is killed at random moments of writing its settings at close:
     afterwards the file is the old or the new one and the next start is clean."""
     rng = random.Random(opts.seed)
     fresh_game_dir(desktop)
-    watch = TempFileWatch(desktop.game_dir, temp_pattern(desktop))
+    watch = TempFileWatch(desktop.game_dir, desktop.temporary_pattern())
     try:
         for case, old in (("small file", SMALL_SETTINGS), ("large file", LARGE_SETTINGS)):
             kill_trials(desktop, report, opts, rng, watch, case, old)
@@ -305,7 +292,7 @@ def kill_trials(desktop, report, opts, rng, watch, case, old):
     results = collections.Counter()
     torn, leftovers, restarts_failed = [], 0, 0
     for trial in range(opts.trials):
-        for stale in temp_files(desktop):
+        for stale in desktop.temporary_files():
             os.unlink(stale)
         with open(path, "wb") as f:
             f.write(old)
@@ -331,14 +318,14 @@ def kill_trials(desktop, report, opts, rng, watch, case, old):
         closer.wait()
         now = read_bytes(path)
         state = "old" if now == old else "new" if now == new else "torn"
-        left = bool(temp_files(desktop))
+        left = bool(desktop.temporary_files())
         results["%s file%s" % (state, ", temporary file left" if left else "")] += 1
         if state == "torn":
             torn.append("trial %d, %s: %d bytes" % (trial, moment, len(now)))
         again = start(desktop)
         if wait_start(again) != "window":
             restarts_failed += 1
-        elif temp_files(desktop):
+        elif desktop.temporary_files():
             leftovers += 1
         again.kill()
         clean_stderr(report, "kill_during_save", "%s trial %d" % (case, trial), game)
@@ -372,7 +359,7 @@ def setup_full_disk(ctx):
     # A small file system of our own over the program folder, filled to the
     # last page once the game and its files are in.
     d = ctx.desktop.game_dir
-    sheet = tile_sheet_path(ctx.desktop)
+    sheet = ctx.desktop.tile_sheet_path()
     need = sum(os.path.getsize(p) for p in (ctx.desktop.game_path, sheet))
     run("mount", "-t", "tmpfs", "-o", "size=%d,mode=755" % (need + (1 << 20)), "tmpfs", d)
     ctx.unmount.append(d)
@@ -532,8 +519,8 @@ def settings_case(desktop, report, case, reference):
         else:
             report.check(scenario, case.name, "the old file kept as it was", after == before,
                          "%r -> %r" % (before[:2], after[:2]))
-        report.check(scenario, case.name, "no temporary file left", not temp_files(desktop),
-                     repr(temp_files(desktop)))
+        report.check(scenario, case.name, "no temporary file left", not desktop.temporary_files(),
+                     repr(desktop.temporary_files()))
         if case.at_close:
             report.check(scenario, case.name, "exit status 1 when the save fails", status == 1,
                          "exit status %s" % status)
@@ -545,6 +532,7 @@ def settings_case(desktop, report, case, reference):
         ctx.cleanup()
 
 
+@scenario()
 def settings(desktop, report, opts):
     """Each fault of the settings file is reported once and clearly, the old file
     stays as it was and the game never hangs."""
@@ -560,11 +548,12 @@ def settings(desktop, report, opts):
 
 # --- tile sheets -------------------------------------------------------------
 
+@scenario()
 def tile_sheets(desktop, report, opts):
     """Every BMP kind SDL reads starts the game; a file it cannot use is
     refused with a message naming it and the reason, exit status 1, no hang,
     memory bounded."""
-    path = tile_sheet_path(desktop)
+    path = desktop.tile_sheet_path()
     loop_a = os.path.join(desktop.game_dir, "loop.bmp")
 
     def write(data):
@@ -651,19 +640,13 @@ def tile_sheets(desktop, report, opts):
 
 # --- a closed terminal: two hang-ups a moment apart ----------------------------
 
-def default_close_signals():
-    """Copies started from here get the default actions, whatever this script
-    was started with (a background job ignores SIGINT)."""
-    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
-        signal.signal(sig, signal.SIG_DFL)
-
-
+@scenario()
 def double_hangup(desktop, report, opts):
     """A closed terminal sends the game two SIGHUPs about a millisecond apart
     (the kernel's and the shell's); neither may cut the save short: the new
     settings are saved whole, no temporary file is left, the status is 0."""
     rng = random.Random(opts.seed)
-    default_close_signals()
+    vh.default_close_signals()
     fresh_game_dir(desktop)
     path = desktop.settings_path()
     for case, old in (("small file", SMALL_SETTINGS), ("large file", LARGE_SETTINGS)):
@@ -675,9 +658,7 @@ def double_hangup(desktop, report, opts):
             game = start(desktop).wait_window()
             desktop.wait_screen("the title", vh.title_page0, timeout=HANG)
             gap = rng.uniform(0, 0.005)
-            game.proc.send_signal(signal.SIGHUP)
-            time.sleep(gap)
-            game.proc.send_signal(signal.SIGHUP)
+            game.hang_up_twice(gap)
             try:
                 status = game.proc.wait(timeout=HANG)
             except subprocess.TimeoutExpired:
@@ -686,13 +667,13 @@ def double_hangup(desktop, report, opts):
             now = read_bytes(path)
             saved = now.startswith(old) and b"[KeyN]" in now[len(old):]
             state = "saved" if saved else "old" if now == old else "torn"
-            left = bool(temp_files(desktop))
+            left = bool(desktop.temporary_files())
             outcome = "%s%s%s" % (state, ", temporary file left" if left else "",
                                   "" if status == 0 else ", status %s" % status)
             results[outcome] += 1
             if outcome != "saved":
                 bad.append("trial %d, %.1f ms apart: %s" % (trial, gap * 1000, outcome))
-            for stale in temp_files(desktop):
+            for stale in desktop.temporary_files():
                 os.unlink(stale)
             clean_stderr(report, "double_hangup", "%s trial %d" % (case, trial), game)
         report.check("double_hangup", case, "every save whole, status 0, nothing left over",
@@ -724,14 +705,15 @@ def boxes_gone(desktop, pids):
         return False
 
 
+@scenario()
 def start_up_boxes(desktop, report, opts):
     """A start-up box (no tile sheet, another copy running) never outlives its
     game nor keeps the next start out, and a signal during one ends the game
     at once: before the window there is nothing to save."""
-    default_close_signals()
+    vh.default_close_signals()
     scenario = "start_up_boxes"
     fresh_game_dir(desktop)
-    sheet = tile_sheet_path(desktop)
+    sheet = desktop.tile_sheet_path()
     killed_ok = 0
     for round_no in range(opts.box_rounds):
         case = "killed box, round %d" % round_no
@@ -801,6 +783,7 @@ def start_up_boxes(desktop, report, opts):
 
 # --- a settings file far over its bound ------------------------------------------
 
+@scenario()
 def huge_settings(desktop, report, opts):
     """A sparse settings file of a gigabyte: one message naming the file, its
     size and the bound; the game plays with its defaults, stays small and
@@ -867,6 +850,7 @@ def answer_boxes(desktop, askers):
         g.kill()
 
 
+@scenario()
 def racing_starts(desktop, report, opts):
     """Several copies started at once in one network namespace: exactly one
     window each round, every other copy refused."""
@@ -874,13 +858,10 @@ def racing_starts(desktop, report, opts):
     bad_rounds = []
     for round_no in range(opts.rounds):
         fresh_game_dir(desktop)
-        holder = subprocess.Popen(["unshare", "-n", "sleep", "600"])
+        # The copies share one network namespace, and so one lock.
+        network = vh.SharedNetwork()
         try:
-            # The copies share the holder's network namespace, and so one lock.
-            vh.wait_until("the namespace", lambda: os.path.exists(
-                "/proc/%d/ns/net" % holder.pid) and os.readlink(
-                "/proc/%d/ns/net" % holder.pid) != os.readlink("/proc/self/ns/net"))
-            games = [start(desktop, netns=holder.pid) for _ in range(copies)]
+            games = [desktop.start_game(prefix=network.prefix) for _ in range(copies)]
 
             def decided():
                 states = []
@@ -914,8 +895,7 @@ def racing_starts(desktop, report, opts):
         finally:
             for g in desktop.games:
                 g.kill()
-            holder.kill()
-            holder.wait()
+            network.close()
     report.check("racing_starts", "%d copies" % copies, "exactly one window each round",
                  not bad_rounds, "; ".join(bad_rounds))
     report.figure("racing starts: %d rounds of %d copies, %d with other than one window"
@@ -924,6 +904,7 @@ def racing_starts(desktop, report, opts):
 
 # --- soak ----------------------------------------------------------------------
 
+@scenario()
 def soak(desktop, report, opts):
     """Random keys over many games for a long while; resident memory sampled and
     required flat."""
@@ -966,27 +947,20 @@ def soak(desktop, report, opts):
                                              max((r for _, r in samples), default=0)))
 
 
-SCENARIOS = {f.__name__: f for f in [
-    kill_during_save, settings, tile_sheets, racing_starts, double_hangup, start_up_boxes,
-    huge_settings, soak]}
-SHORT = ["kill_during_save", "settings", "tile_sheets", "racing_starts", "double_hangup",
-         "start_up_boxes", "huge_settings"]
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    vh.add_tool_options(parser)
+def fault_options(parser):
     parser.add_argument("--long", action="store_true",
                         help="100 kills and 100 double hang-ups per file size, 20 racing "
                         "rounds and killed boxes, and the soak")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--soak-seconds", type=float, default=600)
-    parser.add_argument("scenario", nargs="*", help=", ".join(SCENARIOS))
-    opts = parser.parse_args()
-    unknown = set(opts.scenario) - set(SCENARIOS)
-    if unknown:
-        parser.error("no scenario %s" % ", ".join(sorted(unknown)))
+
+
+def short_or_long(opts):
+    """Every scenario but the soak, which the long form adds."""
+    return [name for name in scenario.names() if name != "soak" or opts.long]
+
+
+def prepare(opts, chosen):
     if os.geteuid() != 0:
         print("fault.py needs root: namespaces, mounts and an unprivileged second user")
         return 2
@@ -995,7 +969,6 @@ def main():
     opts.rounds = 20 if opts.long else 3
     opts.hangups = 100 if opts.long else 5
     opts.box_rounds = 20 if opts.long else 3
-    chosen = opts.scenario or (SHORT + ["soak"] if opts.long else SHORT)
     print("fault suite: %s, seed %d" % (", ".join(chosen), opts.seed), flush=True)
     opts.can_mount = private_mounts()
     # A sanitized game asking for a gigabyte at once aborts with a report
@@ -1005,23 +978,8 @@ def main():
         if not any(o.split("=")[0] == option.split("=")[0] for o in asan):
             asan.append(option)
     os.environ["ASAN_OPTIONS"] = ":".join(asan)
-
-    report = Report()
-    desktop = vh.Desktop(vh.tools_from(opts), options=opts)
-    os.chmod(desktop.tmp, 0o755)  # the copies run as nobody must reach the game
-    try:
-        for name in chosen:
-            began = time.monotonic()
-            print("%s:" % name, flush=True)
-            try:
-                SCENARIOS[name](desktop, report, opts)
-            except vh.Failure as failure:
-                report.check(name, "-", "runs to the end", False, str(failure))
-            print("  (%.0f s)" % (time.monotonic() - began), flush=True)
-    finally:
-        desktop.close()
-    return report.summary()
+    return None
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(scenario.main(fault_options, default=short_or_long, prepare=prepare))

@@ -4,6 +4,7 @@
 X servers started side by side each find a display of their own and the screen
 size asked for, and leave nothing behind; the window manager comes up, says it
 honours full-screen requests, manages the game's window and goes away again.
+With tests/harness on PYTHONPATH, as CMake's tests run it:
   harness_e2e.py --list
   harness_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
 """
@@ -12,9 +13,8 @@ import os
 import sys
 import threading
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import veldran_harness as vh  # noqa: E402  found through the path set just above
-from veldran_harness import check, wait_until  # noqa: E402  likewise
+import veldran_harness as vh
+from veldran_harness import check, wait_until
 
 scenario = vh.Scenarios(__doc__, own_network=True)
 

@@ -1,0 +1,492 @@
+"""What the running game costs the desktop, beside a bare SDL2 program.
+
+Starts a private Xvfb and, in alternating rounds, the game and the reference
+program (bench/sdl_reference.cpp: a 640 x 480 window on the X11 shared-memory
+framebuffer, repainted whole every 50 ms). Each run measures the launch to the
+first mapped window, then the CPU, wake-ups and the X server's CPU on the title,
+in an endless game left alone and in one with a key every 100 ms, and the peak
+resident memory; more launches alone follow, as a launch time wanders the
+most. It prints the medians, the ratio game/reference and the targets. Each
+round also plays the game over the full screen of a 3840 x 2160 Xvfb with a
+window manager (openbox; the game started with --fullscreen shows its picture
+at scale 4) and sets its CPU and its X server's beside the windowed game's.
+Then callgrind counts the instructions of one text-only tick and of one full
+redraw of the game window, which a busy machine does not blur.
+
+CPU comes from /proc/PID/task/*/schedstat (nanoseconds on the CPU), not from
+utime, which moves in 10 ms steps. Wake-ups are the voluntary and involuntary
+context switches of all the process's threads.
+
+The X server, the program folders, the copies of the programs and the
+figures of /proc come from the tests' harness (the package veldran_harness in
+tests/harness, which bench/desktop puts on PYTHONPATH before it runs this).
+
+Usage: bench/desktop [--rounds N] [--launches N] [--quick] [--seconds S]
+                     [--build-dir DIR] [--no-build] [--game PATH] [--check]
+Builds what it needs in build-bench/ (Release, the bench preset) unless
+--no-build. Exit status 0 when everything was measured (a missed target is
+printed, not an error), 1 when a run failed, 3 with --check when a target was
+missed.
+"""
+
+import argparse
+import itertools
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import veldran_harness as vh
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+SCREEN = vh.DEFAULT_SCREEN  # the game opens its window at scale 1 in the top-left corner
+FULLSCREEN = (3840, 2160)   # a 4K screen: the full screen shows the picture at scale 4
+SETTLE_S = 1.0              # after a screen change, before measuring
+KEY_INTERVAL_MS = 100
+
+# The owner's targets: CPU in % of one core, memory in MiB, launch as a
+# multiple of the reference's in the same run.
+TARGETS = {
+    "title_cpu": 0.1,
+    "idle_cpu": 0.5,
+    "keys_cpu": 1.0,
+    "peak_rss": 16.0,
+    "launch": 1.25,
+    # The game over a full screen, its X server's CPU included, as a multiple
+    # of the windowed game's with its X server's.
+    "fullscreen": 1.5,
+}
+
+
+class BenchError(Exception):
+    pass
+
+
+def log(*words):
+    print(*words, file=sys.stderr, flush=True)
+
+
+# --- /proc ------------------------------------------------------------------
+
+def status_kib(pid, field):
+    kib = vh.proc_status_kib(pid, field)
+    if kib is None:
+        raise BenchError("no %s for process %d" % (field, pid))
+    return kib
+
+
+class Sample:
+    def __init__(self, pid, xserver_pid):
+        self.t = time.monotonic_ns()
+        self.cpu = vh.cpu_ns(pid)
+        self.switches = vh.context_switches(pid)
+        self.xcpu = vh.cpu_ns(xserver_pid)
+
+
+def phase_figures(before, after):
+    wall = after.t - before.t
+    return {
+        "cpu": 100.0 * (after.cpu - before.cpu) / wall,
+        "wakeups": (after.switches - before.switches) * 1e9 / wall,
+        "xcpu": 100.0 * (after.xcpu - before.xcpu) / wall,
+    }
+
+
+# --- the desktop ------------------------------------------------------------
+
+def start_x_server(tools, size=SCREEN, window_manager=False):
+    """The harness's private Xvfb, by default without a window manager; SDL
+    told to use it."""
+    try:
+        x = vh.XServer(size, facts=tools.facts, window_manager=window_manager,
+                       prefix="veldran-bench-")
+    except vh.Failure as e:
+        raise BenchError(str(e))
+    x.env["SDL_VIDEODRIVER"] = "x11"
+    return x
+
+
+def launch(x, tools, exe, folder, env, args, name):
+    """Starts the program with its launch watched; (game, launch figures)."""
+    game = None
+    watcher = subprocess.Popen([tools["first_map"], "30"], env=env,
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        if watcher.stdout.readline().strip() != "ready":
+            raise BenchError("first_map did not start")
+        # A network namespace of its own: the single-copy lock is private.
+        game = vh.Game(x, tools["harness"], exe, args=args, cwd=folder, env=env,
+                       prefix=vh.network_namespace_prefix(),
+                       stderr_path=os.path.join(folder, "stderr.txt"))
+        mapped = watcher.stdout.readline().split()
+        # The CPU the launch took does not stretch when the machine is busy,
+        # as the launch time does; read at once, it holds little of what
+        # follows the map.
+        launch_cpu = vh.cpu_ns(game.proc.pid) / 1e6
+        watcher.wait(timeout=5)
+        said = game.stderr_text().strip()
+        if len(mapped) != 2 or not game.alive():
+            raise BenchError("%s showed no window: %s" % (name, said))
+        if said:
+            # The first window would be a message box, not the program's own.
+            raise BenchError("%s complained: %s" % (name, said))
+        # No window manager: the window stands in the top-left corner.
+        game.window = mapped[1]
+        game.point_at()
+        return game, {"launch": (int(mapped[0]) - game.started_ns) / 1e6,
+                      "launch_cpu": launch_cpu}
+    except BaseException:
+        if game is not None:
+            game.kill()
+        raise
+    finally:
+        if watcher.poll() is None:
+            watcher.kill()
+            watcher.wait()
+
+
+def start_fullscreen(x, tools, exe, folder, env, args, name):
+    """Starts the program over the full screen (a window manager places it
+    there; the first window it maps is its frame); (game, no launch figures)."""
+    game = vh.Game(x, tools["harness"], exe, args=args, cwd=folder, env=env,
+                   prefix=vh.network_namespace_prefix(),
+                   stderr_path=os.path.join(folder, "stderr.txt"))
+    try:
+        game.wait_window(fullscreen=True, timeout=30)
+    except vh.Failure as e:
+        game.kill()
+        raise BenchError("%s did not fill the screen: %s %s" % (name, e, game.stderr_text()))
+    return game, {}
+
+
+def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "keys"),
+            args=(), fullscreen=False):
+    """Starts `program` (copied with `files` into a fresh folder) and measures
+    its launch (in a window) and `phases`; returns its figures."""
+    folder = os.path.join(x.folder, "run-%d" % index)
+    exe, env = vh.program_folder(folder, program, files, x.env)
+    name = os.path.basename(program)
+    game = None
+
+    def said():
+        return game.stderr_text().strip()
+    try:
+        start = start_fullscreen if fullscreen else launch
+        game, figures = start(x, tools, exe, folder, env, args, name)
+        pid, xpid = game.proc.pid, x.proc.pid
+        settle = min(SETTLE_S, seconds / 2)
+
+        def measure(name, during=None):
+            time.sleep(settle)
+            before = Sample(pid, xpid)
+            if during is None:
+                time.sleep(seconds)
+            else:
+                during()
+            after = Sample(pid, xpid)
+            for key, value in phase_figures(before, after).items():
+                figures[name + "_" + key] = value
+
+        if "title" in phases:
+            measure("title")
+        if "idle" in phases:
+            game.key("j", "j", delay_ms=200)  # endless game
+            measure("idle")
+        if "keys" in phases:
+            presses = max(1, int(seconds * 1000 / KEY_INTERVAL_MS))
+            # Left and right by turns: each press moves the piece and redraws.
+            keys = ["a", "d"] * (presses // 2) + ["a"] * (presses % 2)
+            measure("keys", lambda: game.key(*keys, delay_ms=KEY_INTERVAL_MS))
+        if phases:
+            figures["peak_rss"] = status_kib(pid, "VmHWM") / 1024.0
+
+        status = game.close_window()
+        if status != 0:
+            # The figures stand; a bad ending is reported beside them.
+            log("warning: %s ended with status %d after the close: %s" % (name, status, said()))
+        figures["exit_status"] = status
+        return figures
+    finally:
+        if game is not None:
+            game.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# --- callgrind --------------------------------------------------------------
+
+def instructions_per_frame(frame_cost, operation, count, assets):
+    with tempfile.TemporaryDirectory(prefix="veldran-callgrind-") as tmp:
+        out = os.path.join(tmp, "callgrind.out")
+        subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=veldran_measured_frames",
+                        "--callgrind-out-file=" + out, frame_cost, operation, str(count), assets],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(out) as f:
+            for line in f:
+                if line.startswith("totals:"):
+                    return int(line.split()[1]) / count
+    raise BenchError("callgrind wrote no totals for " + operation)
+
+
+# --- the report -------------------------------------------------------------
+
+ROWS = [
+    # key, label, unit, format, target key, how the target reads
+    ("launch", "launch to first mapped window", "ms", "%.0f", "launch", "x ref"),
+    ("launch_cpu", "launch: its CPU time until then", "ms", "%.0f", None, None),
+    ("title_cpu", "title: CPU", "% core", "%.3f", "title_cpu", "max"),
+    ("title_wakeups", "title: wake-ups", "/s", "%.1f", None, None),
+    ("title_xcpu", "title: X server CPU", "% core", "%.3f", None, None),
+    ("idle_cpu", "game, no input: CPU", "% core", "%.3f", "idle_cpu", "max"),
+    ("idle_wakeups", "game, no input: wake-ups", "/s", "%.1f", None, None),
+    ("idle_xcpu", "game, no input: X server CPU", "% core", "%.3f", None, None),
+    ("keys_cpu", "game, key every 100 ms: CPU", "% core", "%.3f", "keys_cpu", "max"),
+    ("keys_wakeups", "game, key every 100 ms: wake-ups", "/s", "%.1f", None, None),
+    ("keys_xcpu", "game, key every 100 ms: X server CPU", "% core", "%.3f", None, None),
+    ("peak_rss", "peak resident memory (VmHWM)", "MiB", "%.1f", "peak_rss", "max"),
+]
+
+
+def report(game_runs, ref_runs):
+    """Prints the table of the figures of every run of each program (launches
+    also come from runs without phases); returns the number of missed targets."""
+    missed = 0
+    lines = ["| figure | unit | game | reference | game/ref | target | |",
+             "|---|---|---:|---:|---:|---|---|"]
+
+    def cell(values, fmt):
+        # The median, and the spread of the runs when there are several.
+        text = fmt % statistics.median(values)
+        if len(values) > 1:
+            text += " (%s-%s)" % (fmt % min(values), fmt % max(values))
+        return text
+
+    for key, label, unit, fmt, target_key, kind in ROWS:
+        game_values = [run[key] for run in game_runs if key in run]
+        ref_values = [run[key] for run in ref_runs if key in run]
+        game = statistics.median(game_values)
+        ref = statistics.median(ref_values)
+        ratio = game / ref if ref > 0 else float("inf")
+        target, verdict = "", ""
+        if target_key:
+            limit = TARGETS[target_key]
+            if kind == "x ref":
+                target = "<= %.2f x ref" % limit
+                ok = ratio <= limit
+            else:
+                target = "<= %g" % limit
+                ok = game <= limit
+            verdict = "ok" if ok else "MISSED"
+            missed += 0 if ok else 1
+        lines.append("| %s | %s | %s | %s | %.2f | %s | %s |"
+                     % (label, unit, cell(game_values, fmt), cell(ref_values, fmt), ratio, target,
+                        verdict))
+    print("\n".join(lines))
+    return missed
+
+
+FULLSCREEN_ROWS = [
+    # phase, label
+    ("idle", "game, no input"),
+    ("keys", "game, key every 100 ms"),
+]
+
+
+def report_fullscreen(full_runs, game_runs):
+    """Prints the game over the full screen beside the windowed game; returns
+    the number of missed targets."""
+    missed = 0
+    limit = TARGETS["fullscreen"]
+    lines = ["| figure | unit | full screen | window | full/window | target | |",
+             "|---|---|---:|---:|---:|---|---|"]
+
+    def add(label, unit, fmt, full, window, target=""):
+        full_value, window_value = statistics.median(full), statistics.median(window)
+        ratio = full_value / window_value if window_value > 0 else float("inf")
+        verdict = ""
+        if target:
+            verdict = "ok" if ratio <= limit else "MISSED"
+        text = fmt % full_value
+        if len(full) > 1:
+            text += " (%s-%s)" % (fmt % min(full), fmt % max(full))
+        lines.append("| %s | %s | %s | %s | %.2f | %s | %s |"
+                     % (label, unit, text, fmt % window_value, ratio, target, verdict))
+        return verdict == "MISSED"
+
+    def values(runs, *keys):
+        # The sum of the keys' figures in each run that has them (the windowed
+        # game's launches alone have none).
+        return [sum(run[key] for key in keys) for run in runs if all(key in run for key in keys)]
+
+    for phase, label in FULLSCREEN_ROWS:
+        for key, what, unit, fmt in (("cpu", "CPU", "% core", "%.3f"),
+                                     ("wakeups", "wake-ups", "/s", "%.1f"),
+                                     ("xcpu", "X server CPU", "% core", "%.3f")):
+            add(label + ": " + what, unit, fmt, values(full_runs, phase + "_" + key),
+                values(game_runs, phase + "_" + key))
+        both = (phase + "_cpu", phase + "_xcpu")
+        missed += add(label + ": CPU, the X server's included", "% core", "%.3f",
+                      values(full_runs, *both), values(game_runs, *both),
+                      "<= %.2f x window" % limit)
+    add("peak resident memory (VmHWM)", "MiB", "%.1f", values(full_runs, "peak_rss"),
+        values(game_runs, "peak_rss"))
+    print("\n".join(lines))
+    return missed
+
+
+# --- main -------------------------------------------------------------------
+
+def build(build_dir):
+    # The bench preset of CMakePresets.json: Release, no tests.
+    subprocess.run(["cmake", "--preset", "bench", "-S", SOURCE_DIR, "-B", build_dir], check=True,
+                   stdout=sys.stderr)
+    subprocess.run(["cmake", "--build", build_dir, "-j2", "--target", "veldran", "sdl_reference",
+                    "first_map", "x_close", "game_facts", "frame_cost"], check=True,
+                   stdout=sys.stderr)
+
+
+def built(build_dir, name):
+    """A helper the benchmark builds itself, or the one the tests built."""
+    return next((p for p in (os.path.join(build_dir, "bench", name),
+                             os.path.join(build_dir, "tests", "e2e", name))
+                 if os.path.exists(p)), name)
+
+
+def find_tools(build_dir, game):
+    tools = {
+        "game": game or os.path.join(build_dir, "app", "veldran"),
+        "tiles": os.path.join(SOURCE_DIR, "assets", "block.bmp"),
+        "reference": os.path.join(build_dir, "bench", "sdl_reference"),
+        "first_map": os.path.join(build_dir, "bench", "first_map"),
+        "frame_cost": os.path.join(build_dir, "bench", "frame_cost"),
+        "x_close": built(build_dir, "x_close"),
+        "game_facts": built(build_dir, "game_facts"),
+    }
+    for name, path in tools.items():
+        if not os.access(path, os.R_OK):
+            raise BenchError("%s not found at %s (build it, or leave out --no-build)"
+                             % (name, path))
+    for program in ("Xvfb", "xdotool", "unshare"):
+        if shutil.which(program) is None:
+            raise BenchError(program + " is not installed")
+    try:
+        tools["harness"] = vh.Tools(tools["game"], tools["tiles"], tools["x_close"],
+                                    tools["game_facts"])
+    except vh.Failure as e:
+        raise BenchError(str(e))
+    return tools
+
+
+def main():
+    parser = argparse.ArgumentParser(prog="bench/desktop", description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rounds", type=int, default=3,
+                        help="runs of each program, alternating (default 3)")
+    parser.add_argument("--quick", action="store_true",
+                        help="a smoke run: one round, 2 s phases, few callgrind frames")
+    parser.add_argument("--seconds", type=float, default=None,
+                        help="length of each measured phase (default 10)")
+    parser.add_argument("--launches", type=int, default=None,
+                        help="extra launches of each program, alternating, measured for the "
+                             "launch time only (default 10)")
+    parser.add_argument("--build-dir", default=os.path.join(SOURCE_DIR, "build-bench"))
+    parser.add_argument("--no-build", action="store_true", help="use the build folder as it is")
+    parser.add_argument("--game", help="the game's executable (default: the build folder's)")
+    parser.add_argument("--check", action="store_true", help="exit 3 when a target is missed")
+    args = parser.parse_args()
+    rounds = 1 if args.quick else args.rounds
+    seconds = args.seconds or (2.0 if args.quick else 10.0)
+    frames = 5 if args.quick else 20
+    launches = args.launches if args.launches is not None else (2 if args.quick else 10)
+    if rounds < 1 or seconds <= 0 or launches < 0:
+        parser.error("--rounds and --seconds must be positive, --launches not negative")
+
+    try:
+        if not args.no_build:
+            build(args.build_dir)
+        tools = find_tools(args.build_dir, args.game)
+        sheet = {tools["tiles"]: tools["harness"].facts.tile_sheet_name}
+        game = (tools["game"], sheet)
+        reference = (tools["reference"], {})
+        x = start_x_server(tools["harness"])
+        # The full screen needs a window manager that grants it.
+        full_x = (start_x_server(tools["harness"], FULLSCREEN, window_manager=True)
+                  if shutil.which("openbox") else None)
+        try:
+            log("X server on %s; warming up" % x.display)
+            run_numbers = itertools.count()
+            one_run(x, tools, *game, seconds, next(run_numbers), phases=())
+            one_run(x, tools, *reference, seconds, next(run_numbers), phases=())
+            if full_x:
+                log("full-screen X server on %s with openbox; warming up" % full_x.display)
+                one_run(full_x, tools, *game, seconds, next(run_numbers), phases=(),
+                        args=["--fullscreen"], fullscreen=True)
+            game_runs, ref_runs, full_runs = [], [], []
+            runs_of = {"game": game_runs, "reference": ref_runs, "full screen": full_runs}
+            # Each round swaps the order, so a drift in the machine's load
+            # falls on all alike. Launches alone are cheap, and a launch time
+            # wanders the most: they get rounds of their own.
+            schedule = [True] * rounds + [False] * launches
+            for n, phased in enumerate(schedule):
+                order = [("game", x, game, {}), ("reference", x, reference, {})]
+                if phased and full_x:
+                    order.append(("full screen", full_x, game,
+                                  {"args": ["--fullscreen"], "fullscreen": True,
+                                   "phases": ("idle", "keys")}))
+                for name, server, (program, files), how in (order if n % 2 == 0
+                                                            else reversed(order)):
+                    if phased:
+                        log("round %d/%d: %s" % (n + 1, rounds, name))
+                    how = dict({"phases": ("title", "idle", "keys") if phased else ()}, **how)
+                    runs_of[name].append(one_run(server, tools, program, files, seconds,
+                                                 next(run_numbers), **how))
+            log("%d launches of each" % len(game_runs))
+        finally:
+            x.close()
+            if full_x:
+                full_x.close()
+
+        print("Desktop benchmark: %d round(s) of %g s phases and %d launches of each program;"
+              " medians (lowest-highest run); Xvfb %dx%dx24, no window manager"
+              % ((rounds, seconds, rounds + launches) + SCREEN))
+        print()
+        missed = report(game_runs, ref_runs)
+        print()
+        if full_x:
+            print("The game over the full screen (--fullscreen): Xvfb %dx%dx24 with openbox, the "
+                  "picture at scale 4; the window as above" % FULLSCREEN)
+            print()
+            missed += report_fullscreen(full_runs, game_runs)
+        else:
+            print("openbox is not installed: no full-screen figures")
+        for name, runs in (("game", game_runs), ("reference", ref_runs),
+                           ("full screen", full_runs)):
+            bad = [run["exit_status"] for run in runs if run["exit_status"] != 0]
+            if bad:
+                print("%s: %d of %d runs ended with a non-zero status (%s) after the close"
+                      % (name, len(bad), len(runs), ", ".join(map(str, bad))))
+        print()
+        if shutil.which("valgrind") is None:
+            print("valgrind is not installed: no instruction counts")
+        else:
+            log("callgrind: %d frames of each kind" % frames)
+            assets = os.path.dirname(os.path.abspath(tools["tiles"]))
+            print("| one frame of the game window (callgrind) | instructions |")
+            print("|---|---:|")
+            for operation, label in (("text-tick", "tick that only redraws the texts"),
+                                     ("full-redraw", "full redraw")):
+                count = instructions_per_frame(tools["frame_cost"], operation, frames, assets)
+                print("| %s (`%s`) | %s |" % (label, operation, format(round(count), ",")))
+        sys.stdout.flush()
+        if missed:
+            log("%d target(s) missed" % missed)
+        return 3 if args.check and missed else 0
+    except (BenchError, subprocess.CalledProcessError, subprocess.TimeoutExpired, OSError) as e:
+        log("bench/desktop: %s" % e)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
