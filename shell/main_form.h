@@ -15,6 +15,7 @@
 #include "display_settings.h"
 #include "engine_ports.h"
 #include "game_window.h"
+#include "language.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
 #include "replay_recorder.h"
@@ -149,6 +150,11 @@ class TFrm_Main final : public GameWindow {
   // during this run, which the close writes; nothing is written without one.
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
+  // Where the language of the texts comes from besides the settings file,
+  // set before the window is created; and the language chosen from them and
+  // the settings' [Display] Language when it is. Japanese unless told.
+  LanguageSources Languages;
+  std::string_view TextLanguage = kJapanese;
 
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.

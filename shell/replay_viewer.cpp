@@ -3,8 +3,11 @@
 
 namespace veldran {
 
-ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay)
-    : dice_(replay.seed), form_(platform, clock_, dice_), driver_(form_, clock_, dice_, replay) {}
+ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay,
+                           const LanguageSources& languages)
+    : dice_(replay.seed), form_(platform, clock_, dice_), driver_(form_, clock_, dice_, replay) {
+  form_.Languages = languages;
+}
 
 void ReplayViewer::PrepareFirstScreen(TextRasterizer& font) const {
   form_.PrepareFirstScreen(font);

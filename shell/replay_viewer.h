@@ -13,8 +13,9 @@ namespace veldran {
 
 class ReplayViewer final : public GameWindow {
  public:
-  // `replay` must outlive the viewer.
-  ReplayViewer(ShellPlatform& platform, const Replay& replay);
+  // `replay` must outlive the viewer; `languages` are the window's.
+  ReplayViewer(ShellPlatform& platform, const Replay& replay,
+               const LanguageSources& languages = {});
 
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override;

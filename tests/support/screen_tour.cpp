@@ -17,9 +17,10 @@ void Expect(bool holds, const char* what) {
 
 }  // namespace
 
-ScreenTour::ScreenTour(TextRasterizer& font, Bitmap tileSheet) {
+ScreenTour::ScreenTour(TextRasterizer& font, Bitmap tileSheet, std::string_view language) {
   platform_.font = &font;
   platform_.tileSheet = std::move(tileSheet);
+  form_.Languages.commandLine = language;
 }
 
 void ScreenTour::Run(const Camera& camera) {

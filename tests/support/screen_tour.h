@@ -31,8 +31,9 @@ class ScreenTour {
   using Camera = std::function<void(std::string_view name, const Bitmap& picture)>;
 
   // `font` must outlive the tour; the settings file is absent, so every
-  // picture shows the default keys, and the high scores the tour sets.
-  ScreenTour(TextRasterizer& font, Bitmap tileSheet);
+  // picture shows the default keys, and the high scores the tour sets. The
+  // texts are in `language`, a code of LanguageCodes.
+  ScreenTour(TextRasterizer& font, Bitmap tileSheet, std::string_view language = kJapanese);
 
   // Calls `camera` with each screen of kTourScreens, in that order. Throws
   // std::runtime_error when the game does not go where the tour expects.
