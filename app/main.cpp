@@ -7,6 +7,7 @@
 
 #include "clock_sources.h"
 #include "digit_dice.h"
+#include "language.h"
 #include "main_form.h"
 #include "options.h"
 #include "process_start.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   veldran::EndForkedChildrenWithTheProcess();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const veldran::CommandLine line = veldran::ParseCommandLine(args);
+  // The locale is read from its variables, never through setlocale: a
+  // locale that is not installed still names the player's language.
+  const veldran::LanguageSources languages{
+      line.language, veldran::LanguageOfLocale(veldran::LocaleFromEnvironment())};
   veldran::SdlPlatform platform;
   platform.SetScaleRequest(line.scale);
   platform.SetFullscreenRequest(line.fullscreen);
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
     case veldran::CommandAction::VerifyReplay:
       return veldran::VerifyReplayFile(line.replayFile);
     case veldran::CommandAction::WatchReplay:
-      return veldran::WatchReplayFile(platform, line.replayFile);
+      return veldran::WatchReplayFile(platform, line.replayFile, languages);
     case veldran::CommandAction::Play:
       break;
   }
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
   veldran::SteadyDayClock clock;
   veldran::DigitDice dice(veldran::SeedFromClock());
   veldran::ReplayRecorder recorder(dice, veldran::kGameVersion);
-  veldran::TFrm_Main window(platform, clock, dice, veldran::WindowRole::PlayAndRecord(recorder));
-  return veldran::RunStartup(platform, window);
+  veldran::TFrm_Main window(platform, clock, dice, veldran::WindowRole::PlayAndRecord(recorder),
+                            languages);
+  return veldran::RunStartup(platform, window, languages.BeforeSettings());
 }

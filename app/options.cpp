@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "language.h"
 #include "pads.h"
 #include "quote.h"
 
@@ -21,6 +22,7 @@ bool Refuse(CommandLine& line, std::string error) {
   line.error = std::move(error);
   line.scale.reset();
   line.fullscreen.reset();
+  line.language.reset();
   return false;
 }
 
@@ -30,6 +32,14 @@ bool TakeScale(CommandLine& line, std::string_view value) {
     return Refuse(line, "--scale takes 1, 2, 3, 4 or auto, not " + QuotedWord(value));
   }
   line.scale = scale;
+  return true;
+}
+
+bool TakeLanguage(CommandLine& line, std::string_view value) {
+  line.language = ParseLanguage(value);
+  if (!line.language) {
+    return Refuse(line, "--lang takes " + LanguageChoices() + ", not " + QuotedWord(value));
+  }
   return true;
 }
 
@@ -53,10 +63,16 @@ struct ValueOption {
   bool (*take)(CommandLine&, std::string_view option, std::string_view value);
 };
 
+const std::string kLanguageMissing = "--lang needs a value: " + LanguageChoices();
+
 const ValueOption kValueOptions[] = {
     {kScaleOption, "--scale needs a value: 1, 2, 3, 4 or auto",
      [](CommandLine& line, std::string_view, std::string_view value) {
        return TakeScale(line, value);
+     }},
+    {"--lang", kLanguageMissing.c_str(),
+     [](CommandLine& line, std::string_view, std::string_view value) {
+       return TakeLanguage(line, value);
      }},
     {"--replay", "--replay needs a replay file",
      [](CommandLine& line, std::string_view option, std::string_view value) {
@@ -122,7 +138,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string UsageText() {
-  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed]\n"
+  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
          "               [--replay FILE | --verify-replay FILE] [--help] [--version]\n";
 }
 
@@ -137,6 +153,8 @@ std::string HelpText(std::string_view settingsPath) {
                      "  --fullscreen  fill the screen, the picture as large as it fits, for this\n"
                      "                run (F11 or Alt+Enter switches while playing)\n"
                      "  --windowed    a window, for this run\n"
+                     "  --lang ja|en  the language of the texts for this run: ja Japanese (the\n"
+                     "                game's own), en English\n"
                      "  --replay FILE show a recorded game in the window, at its own pace\n"
                      "                (Pause pauses it, Escape ends it); nothing is written\n"
                      "  --verify-replay FILE\n"
@@ -151,6 +169,13 @@ std::string HelpText(std::string_view settingsPath) {
                      "becomes the largest that fits. Without --fullscreen or --windowed, the\n"
                      "game starts as it was when you last switched with F11 (Fullscreen=1 or 0\n"
                      "in [Display]), else in a window.\n"
+                     "\n"
+                     "Without --lang, Language=ja or Language=en in [Display] chooses the\n"
+                     "language (the game reads this entry and never writes it); without either,\n"
+                     "the session's locale: the first of LC_ALL, LC_MESSAGES and LANG that is\n"
+                     "set. If that is unset, C or POSIX the game speaks Japanese, its own;\n"
+                     "otherwise the first of ja and en in the list LANGUAGE, and failing that\n"
+                     "Japanese for a Japanese locale and English for any other.\n"
                      "\n"
                      "Keys: A left, D right, S down, W drop, J rotate (changed on the title\n"
                      "screen); Escape or Pause pauses a game and resumes it. A game pauses when\n"

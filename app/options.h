@@ -1,5 +1,5 @@
 // The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
-// [--replay FILE | --verify-replay FILE] [--help] [--version].
+// [--lang ja|en] [--replay FILE | --verify-replay FILE] [--help] [--version].
 #pragma once
 
 #include <optional>
@@ -30,14 +30,17 @@ struct CommandLine {
   CommandAction action = CommandAction::Play;
   std::optional<ScaleRequest> scale;  // nullopt: the settings file or auto decides
   std::optional<bool> fullscreen;     // nullopt: the settings file decides
-  std::string replayFile;             // for WatchReplay and VerifyReplay
+  // A code of LanguageCodes; nullopt: the settings file or the locale decides.
+  std::optional<std::string_view> language;
+  std::string replayFile;  // for WatchReplay and VerifyReplay
   std::string error;
 };
 
 // `args` without the program's name. A bad word anywhere refuses the whole
 // line, and so do --replay and --verify-replay together; otherwise --help
 // wins over --version, which wins over the replays, and the last --scale, the
-// last of --fullscreen and --windowed, and the last replay file count.
+// last of --fullscreen and --windowed, the last --lang and the last replay
+// file count.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 std::string UsageText();

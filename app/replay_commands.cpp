@@ -60,7 +60,8 @@ int VerifyReplayFile(const std::string& path) {
   return kExitOk;
 }
 
-int WatchReplayFile(SdlPlatform& platform, const std::string& path) {
+int WatchReplayFile(SdlPlatform& platform, const std::string& path,
+                    const LanguageSources& languages) {
   const std::optional<Replay> replay = ReadReplay(path);
   if (!replay) {
     return kExitUnusableReplay;
@@ -69,10 +70,10 @@ int WatchReplayFile(SdlPlatform& platform, const std::string& path) {
     return kExitFailure;
   }
   if (!platform.FileExists(platform.TileSheetPath())) {
-    platform.ShowMessage(kTileSheetMissingMessage);
+    platform.ShowMessage(Translate(languages.BeforeSettings(), kTileSheetMissingMessage));
     return kExitFailure;
   }
-  ReplayViewer viewer(platform, *replay);
+  ReplayViewer viewer(platform, *replay, languages);
   return platform.RunWindow(viewer);
 }
 

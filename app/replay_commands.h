@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "language.h"
 #include "sdl_platform.h"
 
 namespace veldran {
@@ -19,6 +20,7 @@ int VerifyReplayFile(const std::string& path);
 // Shows the recorded game in the window; writes nothing. 0 when it ran to its
 // end or the player ended it, 2 for a file that cannot be used, 1 when there
 // is no window to show it in.
-int WatchReplayFile(SdlPlatform& platform, const std::string& path);
+int WatchReplayFile(SdlPlatform& platform, const std::string& path,
+                    const LanguageSources& languages);
 
 }  // namespace veldran

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the sources' layout and lint: every C++ source laid out as
 # .clang-format says (clang-format 14, Debian 12's), every Python file through
-# flake8 (settings in .flake8), every shell script through shellcheck. Prints
+# flake8 (settings in .flake8), every shell script through shellcheck, and the
+# translations in po/ through scripts/po.sh check (gettext's tools). Prints
 # what is off and exits non-zero if anything is.
 #   scripts/lint.sh          check only
 #   scripts/lint.sh --fix    reformat the C++ files in place, then check the rest
@@ -57,6 +58,9 @@ fi
 if "$SHELLCHECK" "${shell[@]}"; then
   echo "lint.sh: ${#shell[@]} shell scripts pass shellcheck"
 else
+  failed=1
+fi
+if ! scripts/po.sh check; then
   failed=1
 fi
 exit "$failed"

@@ -5,10 +5,12 @@
 
 namespace veldran {
 
-TFrm_Main::TFrm_Main(Desktop desktop, const Clock& clock, RandomSource& random, WindowRole role)
+TFrm_Main::TFrm_Main(Desktop desktop, const Clock& clock, RandomSource& random, WindowRole role,
+                     LanguageSources languages)
     : GameClock(clock),
       PzlField(GameClock, random),
       role_(role),
+      languages_(languages),
       files_(desktop.files),
       pictures_(desktop.pictures),
       messages_(desktop.messages) {}

@@ -16,6 +16,7 @@
 #include "display_settings.h"
 #include "engine_ports.h"
 #include "game_window.h"
+#include "language.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
 #include "replay.h"
@@ -54,8 +55,10 @@ struct Desktop {
 
 class TFrm_Main final : public GameWindow {
  public:
+  // `languages`: where the language of the texts comes from besides the
+  // settings file's [Display] Language (Japanese unless told).
   TFrm_Main(Desktop desktop, const Clock& clock, RandomSource& random,
-            WindowRole role = WindowRole::Play());
+            WindowRole role = WindowRole::Play(), LanguageSources languages = {});
 
   // The time the game runs on: the clock handed in, standing still while the
   // game is paused. Declared before the field, which reads it from its
@@ -165,6 +168,9 @@ class TFrm_Main final : public GameWindow {
   // during this run, which the close writes; nothing is written without one.
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
+  // The language of the texts: chosen when the settings are read, from them
+  // and the sources the window was made with.
+  std::string_view TextLanguage = kJapanese;
 
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
@@ -212,6 +218,7 @@ class TFrm_Main final : public GameWindow {
   void DrawStatusPanel(Canvas& c);
 
   const WindowRole role_;
+  const LanguageSources languages_;
   bool drawingAsked_ = false;
   // Whether the board has been drawn since the game began: the game shows
   // its heading alone until the first change the game reports.

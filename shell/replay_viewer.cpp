@@ -14,10 +14,11 @@ constexpr std::uint16_t kVkRight = 39;
 
 }  // namespace
 
-ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay)
+ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay,
+                           const LanguageSources& languages)
     : messages_(platform),
       dice_(replay.seed),
-      form_(platform, clock_, dice_, WindowRole::Watch()),
+      form_(platform, clock_, dice_, WindowRole::Watch(), languages),
       driver_(form_, clock_, dice_, replay) {}
 
 void ReplayViewer::PrepareFirstScreen(TextRasterizer& font) const {

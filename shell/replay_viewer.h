@@ -22,8 +22,9 @@ inline constexpr std::size_t kReplayInputsPerFrame = 10'000;
 
 class ReplayViewer final : public GameWindow {
  public:
-  // `replay` must outlive the viewer.
-  ReplayViewer(ShellPlatform& platform, const Replay& replay);
+  // `replay` must outlive the viewer; `languages` are the window's.
+  ReplayViewer(ShellPlatform& platform, const Replay& replay,
+               const LanguageSources& languages = {});
 
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board_geometry.h"
+#include "catalogue.h"
 #include "formats.h"
 #include "main_form.h"
 #include "version.h"
@@ -25,7 +26,8 @@ constexpr TextRow kTitleName = {10, 10, 48, kName};
 // The title page and the about screen show the version in fixed texts of
 // their own; these keep them from falling out of step with kGameVersion.
 constexpr TextRow kTitleVersion = {365, 53, 10, "Ver 0.14"};
-constexpr TextRow kAboutVersion = {300, 120, 10, "Version 0.14      (2002年8月版)"};
+// TRANSLATORS: the version and the six blanks before the parenthesis stay.
+constexpr TextRow kAboutVersion = {300, 120, 10, N_("Version 0.14      (2002年8月版)")};
 constexpr bool ShowsVersion(std::string_view text, std::string_view label) {
   const std::size_t end = label.size() + kGameVersion.size();
   return text.starts_with(label) && text.substr(label.size()).starts_with(kGameVersion) &&
@@ -37,42 +39,44 @@ static_assert(ShowsVersion(kAboutVersion.text, "Version "),
               "change the about screen's version text with the version");
 
 constexpr TextRow kTitlePage0[] = {
-    {50, 100, 16, "回転ボタン(J)でゲームスタート"},
-    {70, 140, 16, "!=操作説明=!"},
-    {220, 140, 16, "!=ゲーム説明=!"},
-    {70, 250, 16, "!=得点解説=!"},
-    {80, 170, 10, "A..左"},
-    {80, 185, 10, "D..右"},
-    {80, 200, 10, "S..落下"},
-    {80, 215, 10, "W..即時落下"},
-    {80, 230, 10, "J..回転(並びを変える)"},
-    {220, 170, 10, "三つの数字を 足して7になるように並べるのだ"},
-    {220, 185, 10, "7のブロックは 三つ揃えないと消えないのだ"},
-    {220, 205, 10, "50ブロック毎に 9回まで スピードが上がるのだ"},
-    {80, 280, 10, "基本は (倍率 * 消した組 * 100点)"},
-    {80, 295, 10, "連鎖回数が 増えるたびに 倍率が2倍される"},
-    {80, 310, 10, "ヴェルドランが出ると 倍率が3倍される"},
-    {80, 325, 10, "得点の上限は1000億点らしい"},
-    {80, 350, 10, "左ボタン(A)でバージョン情報を表示"},
-    {80, 365, 10, "落下ボタン(S)で使用するキーを変更できます"},
+    {50, 100, 16, N_("回転ボタン(J)でゲームスタート")},
+    {70, 140, 16, N_("!=操作説明=!")},
+    {220, 140, 16, N_("!=ゲーム説明=!")},
+    {70, 250, 16, N_("!=得点解説=!")},
+    {80, 170, 10, N_("A..左")},
+    {80, 185, 10, N_("D..右")},
+    {80, 200, 10, N_("S..落下")},
+    {80, 215, 10, N_("W..即時落下")},
+    {80, 230, 10, N_("J..回転(並びを変える)")},
+    {220, 170, 10, N_("三つの数字を 足して7になるように並べるのだ")},
+    {220, 185, 10, N_("7のブロックは 三つ揃えないと消えないのだ")},
+    {220, 205, 10, N_("50ブロック毎に 9回まで スピードが上がるのだ")},
+    {80, 280, 10, N_("基本は (倍率 * 消した組 * 100点)")},
+    {80, 295, 10, N_("連鎖回数が 増えるたびに 倍率が2倍される")},
+    // TRANSLATORS: a VELDRAN is a line of three 7s.
+    {80, 310, 10, N_("ヴェルドランが出ると 倍率が3倍される")},
+    {80, 325, 10, N_("得点の上限は1000億点らしい")},
+    {80, 350, 10, N_("左ボタン(A)でバージョン情報を表示")},
+    {80, 365, 10, N_("落下ボタン(S)で使用するキーを変更できます")},
     kTitleVersion,
 };
 
 constexpr TextRow kTitlePage1[] = {
-    {50, 100, 10, "落下ボタンでカーソルを動かして、回転ボタンで決定してください"},
-    {130, 140, 10, "<エンドレスモード>"},
-    {140, 160, 10, "時間制限のないモードです"},
-    {140, 175, 10, "ブロックがリミットを越えない限り続きます"},
-    {130, 200, 10, "<10分モード>"},
-    {140, 220, 10, "10分の制限時間がついているモードです"},
-    {140, 235, 10, "時間内にどれだけ点を取れるかを競います"},
+    {50, 100, 10, N_("落下ボタンでカーソルを動かして、回転ボタンで決定してください")},
+    {130, 140, 10, N_("<エンドレスモード>")},
+    {140, 160, 10, N_("時間制限のないモードです")},
+    {140, 175, 10, N_("ブロックがリミットを越えない限り続きます")},
+    {130, 200, 10, N_("<10分モード>")},
+    {140, 220, 10, N_("10分の制限時間がついているモードです")},
+    {140, 235, 10, N_("時間内にどれだけ点を取れるかを競います")},
 };
 constexpr TextRow kHighScoreHeading = {430, 10, 10, "HIGH SCORE"};
 constexpr const char* kEndlessScoreLabel = "ENDLESS MODE : ";
 constexpr const char* kTenMinutesScoreLabel = "10min.  MODE : ";
 
-constexpr TextRow kCursorEndless = {115, 140, 10, "＞"};
-constexpr TextRow kCursorTenMinutes = {115, 200, 10, "＞"};
+// TRANSLATORS: the cursor, left of the chosen mode.
+constexpr TextRow kCursorEndless = {115, 140, 10, N_("＞")};
+constexpr TextRow kCursorTenMinutes = {115, 200, 10, N_("＞")};
 
 constexpr TextRow kAboutScreen[] = {
     {10, 10, 14, kName},
@@ -80,29 +84,41 @@ constexpr TextRow kAboutScreen[] = {
     {45, 35, 10, "ABOUT"},
     kAboutVersion,
     // The team by its name: an address the project does not have is not made up.
-    {90, 160, 10, "ご意見・ご感想は The VELDRAN developers まで"},
-    {90, 250, 10, "回転ボタン(J)でタイトルに戻ります"},
+    {90, 160, 10, N_("ご意見・ご感想は The VELDRAN developers まで")},
+    {90, 250, 10, N_("回転ボタン(J)でタイトルに戻ります")},
 };
 
 // Over the board while a game is paused, inside the board's rectangle.
-constexpr TextRow kPauseText = {114, 190, 16, "ポーズ中"};
-constexpr TextRow kPauseHint = {127, 220, 10, "Escで再開"};
+constexpr TextRow kPauseText = {114, 190, 16, N_("ポーズ中")};
+constexpr TextRow kPauseHint = {127, 220, 10, N_("Escで再開")};
 
 // Drawn once when a game starts; nothing in the game covers it.
 constexpr TextRow kPlayHeading = {10, 10, 15, kName};
 constexpr TextRow kEndlessHeading = {45, 35, 10, "ENDLESS MODE"};
 constexpr TextRow kTenMinutesHeading = {45, 35, 10, "10min. MODE"};
 
-constexpr const char* kKeyLabels[] = {"左", "落下", "右", "即時落下", "回転"};
+// The prompt is the action's label followed by the request; each is whole
+// here, so that a translation can put the action where its language wants it.
+constexpr const char* kKeyPrompts[] = {
+    // TRANSLATORS: asked for each action in turn: Left, Down, Right, Drop
+    // and Rotate, named as on the title page's key lines.
+    N_("左ボタンに設定するキーを押してください"),
+    N_("落下ボタンに設定するキーを押してください"),
+    N_("右ボタンに設定するキーを押してください"),
+    N_("即時落下ボタンに設定するキーを押してください"),
+    N_("回転ボタンに設定するキーを押してください"),
+};
+// For a capture step beyond the five actions, which the game never reaches.
+constexpr const char* kUnknownKeyPrompt = N_("!エラー!ボタンに設定するキーを押してください");
 
-void Draw(Canvas& c, const TextRow& row) {
+void Draw(Canvas& c, const TextRow& row, std::string_view language) {
   c.FontSize = row.size;
-  c.TextOut(row.x, row.y, row.text);
+  c.TextOut(row.x, row.y, Translate(language, row.text));
 }
 
-void Draw(Canvas& c, std::span<const TextRow> rows) {
+void Draw(Canvas& c, std::span<const TextRow> rows, std::string_view language) {
   for (const TextRow& row : rows) {
-    Draw(c, row);
+    Draw(c, row, language);
   }
 }
 
@@ -116,8 +132,8 @@ void TFrm_Main::ClearScreen(Canvas& c, int fromX) {
 
 void TFrm_Main::DrawPlayHeading(Canvas& c) {
   ClearScreen(c);
-  Draw(c, kPlayHeading);
-  Draw(c, FMode == TScreenMode::smTenMinutes ? kTenMinutesHeading : kEndlessHeading);
+  Draw(c, kPlayHeading, TextLanguage);
+  Draw(c, FMode == TScreenMode::smTenMinutes ? kTenMinutesHeading : kEndlessHeading, TextLanguage);
 }
 
 void TFrm_Main::RefleshText() {
@@ -164,10 +180,12 @@ void TFrm_Main::ShowCurrentScreen() {
   drawingAsked_ = false;
 }
 
-// The title's first page, with every character a high score can show.
+// The title's first page, with every character a high score can show, in
+// the language known before the settings file is read.
 void TFrm_Main::PrepareFirstScreen(TextRasterizer& font) const {
+  const std::string_view language = languages_.BeforeSettings();
   for (const TextRow& row : kTitlePage0) {
-    font.Render(row.text, row.size);
+    font.Render(Translate(language, row.text), row.size);
   }
   font.Render(kTitleName.text, kTitleName.size);
   font.Render(kHighScoreHeading.text, kHighScoreHeading.size);
@@ -176,32 +194,31 @@ void TFrm_Main::PrepareFirstScreen(TextRasterizer& font) const {
 
 void TFrm_Main::DrawTitle(Canvas& c) {
   ClearScreen(c);
-  Draw(c, kTitleName);
+  Draw(c, kTitleName, TextLanguage);
   if (SubState == 0) {
-    Draw(c, kTitlePage0);
+    Draw(c, kTitlePage0, TextLanguage);
   } else {
-    Draw(c, kTitlePage1);
-    Draw(c, SubFlag == 0 ? kCursorEndless : kCursorTenMinutes);
+    Draw(c, kTitlePage1, TextLanguage);
+    Draw(c, SubFlag == 0 ? kCursorEndless : kCursorTenMinutes, TextLanguage);
   }
-  Draw(c, kHighScoreHeading);
+  Draw(c, kHighScoreHeading, TextLanguage);
   c.TextOut(440, 25, kEndlessScoreLabel + ScoreText(HighScore));
   c.TextOut(440, 40, kTenMinutesScoreLabel + ScoreText(HighScore2));
 }
 
 void TFrm_Main::DrawKeyConfig(Canvas& c) {
   ClearScreen(c);
-  const bool known = SubState >= 0 && SubState < static_cast<int>(std::size(kKeyLabels));
-  const std::string label = known ? kKeyLabels[SubState] : "!エラー!";
-  c.TextOut(10, 10, "キー変更モード");
-  c.TextOut(80, 100, label + "ボタンに設定するキーを押してください");
+  const bool known = SubState >= 0 && SubState < static_cast<int>(std::size(kKeyPrompts));
+  c.TextOut(10, 10, Translate(TextLanguage, N_("キー変更モード")));
+  c.TextOut(80, 100, Translate(TextLanguage, known ? kKeyPrompts[SubState] : kUnknownKeyPrompt));
   if (SubFlag != 0) {
-    c.TextOut(80, 120, "キーが重複しています");
+    c.TextOut(80, 120, Translate(TextLanguage, N_("キーが重複しています")));
   }
 }
 
 void TFrm_Main::DrawAbout(Canvas& c) {
   ClearScreen(c);
-  Draw(c, kAboutScreen);
+  Draw(c, kAboutScreen, TextLanguage);
 }
 
 void TFrm_Main::DrawStatusPanel(Canvas& c) {
@@ -223,10 +240,10 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
     c.TextOut(232, 40, "REPLAY " + std::to_string(replaySpeed_) + "x");
   }
   if (PzlField.FGameOver) {
-    Draw(c, {100, 130, 40, "GAME OVER"});
+    Draw(c, {100, 130, 40, "GAME OVER"}, TextLanguage);
     const std::int32_t best = tenMinutes ? HighScore2 : HighScore;
     if (PzlField.FScore > best) {
-      Draw(c, {140, 190, 20, "HIGH SCORE!!"});
+      Draw(c, {140, 190, 20, "HIGH SCORE!!"}, TextLanguage);
     }
   }
 }
@@ -237,8 +254,8 @@ void TFrm_Main::DrawPause(Canvas& c) {
   c.BrushColor = kBlack;
   c.FillRect(kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows);
   c.FontColor = kWhite;
-  Draw(c, kPauseText);
-  Draw(c, kPauseHint);
+  Draw(c, kPauseText, TextLanguage);
+  Draw(c, kPauseHint, TextLanguage);
 }
 
 // The window keeps what it was shown, so it takes over only what was drawn

@@ -120,6 +120,15 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
       ignored(kDisplaySection, "Fullscreen", *value, "0 or 1");
     }
   }
+  // Read, never written: the player's own choice, kept as they wrote it.
+  std::optional<std::string_view> language;
+  if (const auto value = ini.Read(kDisplaySection, "Language")) {
+    language = ParseLanguage(*value);
+    if (!language) {
+      ignored(kDisplaySection, "Language", *value, LanguageChoices().c_str());
+    }
+  }
+  TextLanguage = languages_.With(language);
   if (const auto value = ini.Read(kGameSection, "PauseOnFocusLoss")) {
     const auto on = ParseSwitch(*value);
     PauseOnFocusLoss = on.value_or(true);

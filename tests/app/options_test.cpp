@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "language.h"
+
 namespace veldran {
 namespace {
 
@@ -107,6 +109,33 @@ TEST(ParseCommandLineTest, ReplaysTakeAFileAndGoAlone) {
   }
 }
 
+TEST(ParseCommandLineTest, LanguageIsJaOrEnAndTheLastCounts) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::optional<std::string_view> language;
+    const char* error;
+  } cases[] = {
+      {{}, std::nullopt, ""},
+      {{"--lang", "en"}, "en", ""},
+      {{"--lang=ja"}, "ja", ""},
+      {{"--lang", "EN"}, "en", ""},
+      {{"--lang", "ja", "--scale", "2", "--lang=en"}, "en", ""},
+      {{"--lang", "en", "--help"}, "en", ""},
+      {{"--lang", "xx"}, std::nullopt, "--lang takes ja or en, not \"xx\""},
+      {{"--lang="}, std::nullopt, "--lang takes ja or en, not \"\""},
+      {{"--lang", "en_US.UTF-8"}, std::nullopt, "--lang takes ja or en"},
+      {{"--lang"}, std::nullopt, "--lang needs a value: ja or en"},
+      {{"--lang", "en", "--bogus"}, std::nullopt, "unknown option"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    const std::string shown = c.args.empty() ? "(none)" : std::string(c.args.back());
+    EXPECT_EQ(line.language, c.language) << shown;
+    EXPECT_EQ(line.action == CommandAction::Refuse, *c.error != '\0') << shown;
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << " -> " << line.error;
+  }
+}
+
 // A complaint shows the word it is about, but never as raw bytes a terminal
 // would act on.
 TEST(ParseCommandLineTest, QuotesWhatIsNotPrintable) {
@@ -130,13 +159,20 @@ TEST(ParseCommandLineTest, QuotesWhatIsNotPrintable) {
 TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :
-       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed]\n"
+       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
         "               [--replay FILE | --verify-replay FILE] [--help] [--version]",
-        "--replay FILE", "--verify-replay FILE", ".local/share/veldran/replays", "--scale N",
-        "--scale auto", "--fullscreen", "--windowed", "--help", "--version", "[Display]",
-        "PauseOnFocusLoss=0", "D-pad up\n      Drop", "gamecontrollerdb.txt",
+        "--lang ja|en", "Language=ja", "LC_ALL, LC_MESSAGES and LANG", "LANGUAGE", "--replay FILE",
+        "--verify-replay FILE", ".local/share/veldran/replays", "--scale N", "--scale auto",
+        "--fullscreen", "--windowed", "--help", "--version", "[Display]", "PauseOnFocusLoss=0",
+        "D-pad up\n      Drop", "gamecontrollerdb.txt",
         "/home/ann/.config/veldran/veldran.ini\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+  }
+  // A language added to the build is named where the player looks.
+  for (const std::string_view code : LanguageCodes()) {
+    const std::string usage = UsageText();
+    EXPECT_NE(usage.substr(0, usage.find('\n')).find(code), std::string::npos) << code;
+    EXPECT_NE(help.find("Language=" + std::string(code)), std::string::npos) << code;
   }
 }
 

@@ -242,7 +242,8 @@ def command_line(desktop):
     for part in [desktop.facts.usage, "--scale", desktop.settings_path()]:
         check(part in out.stdout, "--help lacks %r:\n%s" % (part, out.stdout))
     for args, complaint in [(["--full"], "--full"), (["--scale", "5"], '"5"'),
-                            (["--scale"], "needs a value"), (["--scale=two"], '"two"')]:
+                            (["--scale"], "needs a value"), (["--scale=two"], '"two"'),
+                            (["--lang", "xx"], '--lang takes ja or en, not "xx"')]:
         out = desktop.run_game(args)
         check(out.returncode == 2, "%s: status %d, not 2" % (args, out.returncode))
         check(complaint in out.stderr and "Usage: veldran" in out.stderr and out.stdout == "",
@@ -429,6 +430,36 @@ def screens_match_the_window_code(desktop):
         if name:
             _, _, rows = vh.read_bmp(os.path.join(shots, name + ".bmp"))
             desktop.wait_screen("the window showing " + name, lambda s: s.rows_match(rows))
+
+
+@scenario()
+def language_follows_the_locale(desktop):
+    """The title in the session's language, as the window code draws it off
+    screen: English under en_US.UTF-8 (whether or not that locale is
+    installed), Japanese under C.UTF-8, and --lang above the locale. A copy
+    refused as a second one says so in the language of its locale."""
+    shots = os.path.join(desktop.tmp, "shots")
+    title = {}
+    for code in ("ja", "en"):
+        subprocess.run([desktop.options.screenshots, "--lang", code, os.path.join(shots, code),
+                        os.path.dirname(desktop.tools.tiles)],
+                       check=True, stdout=subprocess.DEVNULL)
+        title[code] = read_bmp(os.path.join(shots, code, "title-page0.bmp"))[2]
+    desktop.write_settings("[Game]\nHighScore=12\nHighScore2=345\n")
+    english = vh.locale_env(desktop.env, LANG="en_US.UTF-8")
+    japanese = vh.locale_env(desktop.env, LANG="C.UTF-8")
+    for env, args, code in [(english, (), "en"), (japanese, (), "ja"),
+                            (japanese, ("--lang", "en"), "en")]:
+        game = desktop.start_game(env=env, args=args).wait_window()
+        rows = title[code]
+        desktop.wait_screen("the title in %s with %s" % (code, args or env["LANG"]),
+                            lambda s: s.rows_match(rows))
+        if env is english:
+            second = desktop.start_game(env=env)
+            refusal = desktop.facts.messages_in["en"]["already_running"]
+            wait_until("the English refusal on stderr", lambda: refusal in second.stderr_text())
+            desktop.answer_message_box(second)
+        check(game.close_window() == 0, "the game did not close cleanly")
 
 
 @scenario()

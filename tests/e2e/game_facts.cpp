@@ -1,7 +1,8 @@
 // Prints, as JSON, what the Python harness needs to know about the game: the
 // picture's size, where the board, its limit line and the status panel stand,
-// the window's title, the version and usage lines and the start-up messages,
-// all taken from the game's own constants so the tests never copy them by hand.
+// the window's title, the version and usage lines and the start-up messages
+// (in every language), all taken from the game's own constants so the tests
+// never copy them by hand.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "bitmap.h"
 #include "board_geometry.h"
+#include "catalogue.h"
+#include "language.h"
 #include "main_form.h"
 #include "options.h"
 #include "pzl_field.h"
@@ -95,7 +98,16 @@ int main() {
               Quoted(VersionText()).c_str(), Quoted(UsageText()).c_str());
   std::printf("  \"files\": {\"tile_sheet\": %s, \"settings\": %s},\n",
               Quoted(kTileSheetName).c_str(), Quoted(kSettingsName).c_str());
-  std::printf("  \"messages\": {\"already_running\": %s, \"tile_sheet_missing\": %s}\n}\n",
+  std::printf("  \"messages\": {\"already_running\": %s, \"tile_sheet_missing\": %s},\n",
               Quoted(kAlreadyRunningMessage).c_str(), Quoted(kTileSheetMissingMessage).c_str());
+  // The same by language: {"ja": {...}, "en": {...}}.
+  std::string languages;
+  for (const std::string_view code : LanguageCodes()) {
+    languages += (languages.empty() ? "" : ", ") + Quoted(code) +
+                 ": {\"already_running\": " + Quoted(Translate(code, kAlreadyRunningMessage)) +
+                 ", \"tile_sheet_missing\": " + Quoted(Translate(code, kTileSheetMissingMessage)) +
+                 "}";
+  }
+  std::printf("  \"languages\": {%s}\n}\n", languages.c_str());
   return 0;
 }

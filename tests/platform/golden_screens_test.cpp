@@ -1,5 +1,7 @@
 // Every screen of the screen tour, drawn with the real face and tile sheet,
-// against the picture of it stored in tests/data/golden. A screen that changes
+// against the picture of it stored in tests/data/golden: in Japanese there,
+// and in each other language in the folder of its code (tests/data/golden/en).
+// A screen that changes
 // on purpose is accepted by running these tests with VELDRAN_UPDATE_GOLDEN=1
 // (or building the target update_golden_screens): that rewrites each stored
 // picture that differs and says which changed and by how many pixels.
@@ -12,10 +14,13 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bmp_writer.h"
+#include "language.h"
 #include "main_form.h"
 #include "pictures.h"
 #include "screen_tour.h"
@@ -51,17 +56,46 @@ std::string CaseName(std::string_view screen) {
   return name;
 }
 
-class GoldenScreenTest : public testing::TestWithParam<std::string_view> {
+struct Shot {
+  std::string_view language;
+  std::string_view screen;
+};
+
+void PrintTo(const Shot& shot, std::ostream* out) {
+  *out << shot.language << ' ' << shot.screen;
+}
+
+// Every screen in every language, Japanese first.
+std::vector<Shot> AllShots() {
+  std::vector<Shot> shots;
+  for (const std::string_view language : LanguageCodes()) {
+    for (const std::string_view screen : kTourScreens) {
+      shots.push_back({language, screen});
+    }
+  }
+  return shots;
+}
+
+// Japanese pictures by the screen's name, the others by language and name.
+std::string ShotName(const Shot& shot) {
+  return shot.language == kJapanese ? std::string(shot.screen)
+                                    : std::string(shot.language) + "/" + std::string(shot.screen);
+}
+
+class GoldenScreenTest : public testing::TestWithParam<Shot> {
  protected:
-  // One tour draws every screen; each case looks at its own.
+  // One tour in each language draws every screen; each case looks at its own.
   static void SetUpTestSuite() {
     try {
       TtfTextRasterizer font;
-      ScreenTour tour(font,
-                      LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/" + std::string(kTileSheetName)));
-      tour.Run([](std::string_view name, const Bitmap& picture) {
-        drawn_.emplace(std::string(name), picture);
-      });
+      for (const std::string_view language : LanguageCodes()) {
+        ScreenTour tour(font,
+                        LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/" + std::string(kTileSheetName)),
+                        language);
+        tour.Run([&](std::string_view name, const Bitmap& picture) {
+          drawn_.emplace(ShotName({language, name}), picture);
+        });
+      }
     } catch (const std::exception& e) {
       tourError_ = e.what();
     }
@@ -73,7 +107,7 @@ class GoldenScreenTest : public testing::TestWithParam<std::string_view> {
 
 TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
   ASSERT_EQ(tourError_, "");
-  const std::string name(GetParam());
+  const std::string name = ShotName(GetParam());
   const Bitmap& drawn = drawn_.at(name);
   const fs::path stored = kGoldenDir / (name + ".bmp");
 
@@ -91,7 +125,7 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
       std::cout << "golden " << name << ": unchanged\n";
       return;
     }
-    fs::create_directories(kGoldenDir);
+    fs::create_directories(stored.parent_path());
     SaveBmp(drawn, stored.string(), BmpEncoding::Compact);
     std::cout << "golden " << name << ": "
               << (!golden            ? std::string("new")
@@ -104,8 +138,8 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
   ASSERT_TRUE(golden) << unreadable
                       << "\nRun the golden screen tests with VELDRAN_UPDATE_GOLDEN=1 to store it.";
   if (!diff.Same()) {
-    fs::create_directories(kDrawnDir);
     const fs::path now = fs::absolute(kDrawnDir / (name + ".bmp"));
+    fs::create_directories(now.parent_path());
     SaveBmp(drawn, now.string());
     ADD_FAILURE() << name << ": " << diff.Describe()
                   << "\nThe screen as drawn now: " << now.string()
@@ -114,8 +148,13 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tour, GoldenScreenTest, testing::ValuesIn(kTourScreens),
-                         [](const auto& info) { return CaseName(info.param); });
+// TitlePage0 in Japanese, TitlePage0En in English.
+INSTANTIATE_TEST_SUITE_P(Tour, GoldenScreenTest, testing::ValuesIn(AllShots()),
+                         [](const auto& info) {
+                           const Shot& shot = info.param;
+                           return CaseName(shot.screen) +
+                                  (shot.language == kJapanese ? "" : CaseName(shot.language));
+                         });
 
 }  // namespace
 }  // namespace veldran::test

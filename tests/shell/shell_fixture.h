@@ -18,6 +18,10 @@ namespace veldran::test {
 
 class ShellTest : public ::testing::Test {
  protected:
+  // A window made with these sources of its language (Japanese unless told).
+  explicit ShellTest(LanguageSources languages = {})
+      : form{platform, clock, random, WindowRole::Play(), languages} {}
+
   void Create() { form.FormCreate(); }
   std::string SettingsPath() { return platform.SettingsPath(); }
 
@@ -43,7 +47,7 @@ class ShellTest : public ::testing::Test {
   FakePlatform platform;
   ManualClock clock;
   ScriptedRandom random;
-  TFrm_Main form{platform, clock, random};
+  TFrm_Main form;
 };
 
 }  // namespace veldran::test

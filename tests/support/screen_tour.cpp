@@ -17,7 +17,8 @@ void Expect(bool holds, const char* what) {
 
 }  // namespace
 
-ScreenTour::ScreenTour(TextRasterizer& font, Bitmap tileSheet) {
+ScreenTour::ScreenTour(TextRasterizer& font, Bitmap tileSheet, std::string_view language)
+    : form_(platform_, clock_, digits_, WindowRole::Play(), {language}) {
   platform_.font = &font;
   platform_.tileSheet = std::move(tileSheet);
 }

@@ -31,8 +31,9 @@ class ScreenTour {
   using Camera = std::function<void(std::string_view name, const Bitmap& picture)>;
 
   // `font` must outlive the tour; the settings file is absent, so every
-  // picture shows the default keys, and the high scores the tour sets.
-  ScreenTour(TextRasterizer& font, Bitmap tileSheet);
+  // picture shows the default keys, and the high scores the tour sets. The
+  // texts are in `language`, a code of LanguageCodes.
+  ScreenTour(TextRasterizer& font, Bitmap tileSheet, std::string_view language = kJapanese);
 
   // Calls `camera` with each screen of kTourScreens, in that order. Throws
   // std::runtime_error when the game does not go where the tour expects.
@@ -50,7 +51,7 @@ class ScreenTour {
   ManualClock clock_;
   RepeatableRandom chance_{20'020'801};
   ScriptedRandom digits_{chance_};
-  TFrm_Main form_{platform_, clock_, digits_};
+  TFrm_Main form_;
   const Camera* camera_ = nullptr;
   std::size_t shot_ = 0;
 };

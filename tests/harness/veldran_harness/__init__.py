@@ -43,7 +43,7 @@ from .scenarios import Scenarios
 from .screens import (Screen, cursor_at, differing_pixels, empty_cell, enlarged, key_config,
                       piece_cells, read_bmp, read_png, start_game_from_title, title_page0,
                       wait_piece)
-from .xserver import DEFAULT_SCREEN, WindowManager, XServer
+from .xserver import DEFAULT_SCREEN, WindowManager, XServer, locale_env
 
 __all__ = [
     "Checklist", "Row", "command_output", "succeeded",

@@ -32,6 +32,8 @@ class Facts:
             self.settings_name = data["files"]["settings"]
             self.already_running = data["messages"]["already_running"]
             self.tile_sheet_missing = data["messages"]["tile_sheet_missing"]
+            # The start-up messages by language code: {"en": {"already_running": ...}}.
+            self.messages_in = data["languages"]
         except (KeyError, TypeError) as e:
             raise Failure("the game's facts lack %s" % e)
 

@@ -17,6 +17,19 @@ DEFAULT_SCREEN = (1024, 768)  # 768 lines: the automatic window scale stays at 1
 # Variables that would send the game elsewhere than the private X server.
 FOREIGN_DISPLAY_VARIABLES = ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_VIDEO_X11_WMCLASS",
                              "SDL_VIDEO_WAYLAND_WMCLASS")
+# The variables the game reads for its language. Every copy is started in
+# Japanese, the game's own, whatever the session running the tests: the
+# messages' locale is set to C, which leaves the character set alone.
+LOCALE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE")
+PINNED_LANGUAGE = {"LC_MESSAGES": "C"}
+
+
+def locale_env(env, **variables):
+    """`env` with the locale's variables replaced by `variables`, for a
+    scenario that asks for another language: locale_env(env, LANG="en_US.UTF-8")."""
+    env = {name: value for name, value in env.items() if name not in LOCALE_VARIABLES}
+    env.update(variables)
+    return env
 
 
 class _CursorImage(ctypes.Structure):
@@ -90,6 +103,8 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in FOREIGN_DISPLAY_VARIABLES:
             self.env.pop(name, None)
+        self.env.pop("LC_ALL", None)
+        self.env.update(PINNED_LANGUAGE)
         if window_manager:
             self.start_window_manager()
 
