@@ -31,6 +31,9 @@ struct FullscreenPresses {
     const bool fullscreen = !sdlWindow.Fullscreen();
     if (sdlWindow.SetFullscreen(fullscreen)) {
       window.FullscreenToggled(fullscreen);
+      // The window's own events of the switch may come late, or, with no
+      // window manager, not at all: what it shows follows the switch now.
+      sdlWindow.Repaint(window.Picture());
     }
   }
 };

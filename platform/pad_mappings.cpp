@@ -55,7 +55,6 @@ PadMappings MappingsFor(std::string_view text, std::string_view platform, std::s
       known.emplace(std::move(guid), found.lines.size());
       found.lines.emplace_back(line);
     } else {
-      known.emplace(std::move(guid), limit);  // past the end: counted once, never added
       ++found.leftOut;
     }
   }

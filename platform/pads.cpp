@@ -51,9 +51,9 @@ bool Pads::Open(const std::string& mappingsFile, bool wake) {
         SDL_GameControllerAddMapping(line.c_str());  // a line SDL cannot read is passed over
       }
       if (mappings.leftOut > 0) {
-        SayOnStandardError(
-            mappingsFile + ": it maps " + std::to_string(mappings.lines.size() + mappings.leftOut) +
-            " controllers; the game reads the first " + std::to_string(mappings.lines.size()));
+        SayOnStandardError(mappingsFile + ": the game reads the first " +
+                           std::to_string(mappings.lines.size()) + " controllers and leaves " +
+                           std::to_string(mappings.leftOut) + " more lines for this system");
       }
     }
   } catch (const FileError& e) {

@@ -43,6 +43,12 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
                        SDL_GetError());
     return false;
   }
+  if (!fullscreen) {
+    // Back to the window's own size even where SDL never saw the full screen's
+    // size arrive, or its windowed size taken over by it: with no window
+    // manager, quick switches leave it so.
+    SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+  }
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;
 }

@@ -444,7 +444,7 @@ def language_follows_the_locale(desktop):
         subprocess.run([desktop.options.screenshots, "--lang", code, os.path.join(shots, code),
                         os.path.dirname(desktop.tools.tiles)],
                        check=True, stdout=subprocess.DEVNULL)
-        title[code] = read_bmp(os.path.join(shots, code, "title-page0.bmp"))[2]
+        title[code] = vh.read_bmp(os.path.join(shots, code, "title-page0.bmp"))[2]
     desktop.write_settings("[Game]\nHighScore=12\nHighScore2=345\n")
     english = vh.locale_env(desktop.env, LANG="en_US.UTF-8")
     japanese = vh.locale_env(desktop.env, LANG="C.UTF-8")

@@ -37,7 +37,7 @@ TEST(PadMappingsTest, TakesThisSystemsLinesAsSdlWould) {
 }
 
 // A database of tens of thousands of controllers would hold SDL for many
-// seconds: the first ones are taken, and the rest counted.
+// seconds: the first ones are taken, and the lines of the rest counted.
 TEST(PadMappingsTest, TakesTheFirstControllersUpToTheLimit) {
   std::string text;
   for (int i = 0; i < 62'000; ++i) {
@@ -49,7 +49,7 @@ TEST(PadMappingsTest, TakesTheFirstControllersUpToTheLimit) {
   ASSERT_EQ(found.lines.size(), kPadMappingsLimit);
   EXPECT_EQ(found.lines.front(), "0,Pad,a:b0,platform:Linux,");
   EXPECT_EQ(found.lines[5], "5,Pad again,a:b1,platform:Linux,");
-  EXPECT_EQ(found.leftOut, 62'000 - kPadMappingsLimit);
+  EXPECT_EQ(found.leftOut, 62'000 - kPadMappingsLimit + 1);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ from .scenarios import Scenarios
 from .screens import (Screen, cursor_at, differing_pixels, empty_cell, enlarged, key_config,
                       piece_cells, read_bmp, read_png, start_game_from_title, title_page0,
                       wait_piece)
-from .xserver import DEFAULT_SCREEN, WindowManager, XServer, locale_env
+from .xserver import DEFAULT_SCREEN, ScreenSaverProbe, WindowManager, XServer, locale_env
 
 __all__ = [
     "Checklist", "Row", "command_output", "succeeded",
@@ -55,5 +55,5 @@ __all__ = [
     "Scenarios",
     "Screen", "cursor_at", "differing_pixels", "empty_cell", "enlarged", "key_config",
     "piece_cells", "read_bmp", "read_png", "start_game_from_title", "title_page0", "wait_piece",
-    "DEFAULT_SCREEN", "WindowManager", "XServer",
+    "DEFAULT_SCREEN", "ScreenSaverProbe", "WindowManager", "XServer", "locale_env",
 ]

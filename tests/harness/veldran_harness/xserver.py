@@ -73,6 +73,50 @@ def _visible_cursor_pixels(display):
         x11.XCloseDisplay(connection)
 
 
+class _ScreenSaverInfo(ctypes.Structure):
+    """XScreenSaverInfo, as <X11/extensions/scrnsaver.h> lays it out."""
+    _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
+                ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong),
+                ("event_mask", ctypes.c_ulong)]
+
+
+class ScreenSaverProbe:
+    """Whether the X server's screensaver has come on, with its timeout cut
+    to `timeout_s` for as long as this holds its connection open (the server
+    forgets the setting with the last client that made it)."""
+
+    ON = 1  # ScreenSaverOn
+
+    def __init__(self, display, timeout_s=1):
+        x11, _ = _xlib()
+        found = ctypes.util.find_library("Xss")
+        check(found, "libXss is not installed")
+        self.xss = ctypes.CDLL(found)
+        self.xss.XScreenSaverAllocInfo.restype = ctypes.POINTER(_ScreenSaverInfo)
+        self.xss.XScreenSaverQueryInfo.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                                   ctypes.POINTER(_ScreenSaverInfo)]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XSetScreenSaver.argtypes = [ctypes.c_void_p] + [ctypes.c_int] * 4
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.connection = x11.XOpenDisplay(display.encode())
+        check(self.connection, "cannot open display " + display)
+        default_blanking, default_exposures = 2, 2
+        x11.XSetScreenSaver(self.connection, timeout_s, 0, default_blanking, default_exposures)
+        x11.XFlush(self.connection)
+        self.info = self.xss.XScreenSaverAllocInfo()
+
+    def on(self):
+        root = self.x11.XDefaultRootWindow(self.connection)
+        self.xss.XScreenSaverQueryInfo(self.connection, root, self.info)
+        return self.info.contents.state == self.ON
+
+    def close(self):
+        self.x11.XFree(self.info)
+        self.x11.XCloseDisplay(self.connection)
+
+
 class XServer:
     """A private Xvfb. It picks a free display itself and says which through a
     pipe once it takes connections, so servers started side by side never
