@@ -89,10 +89,12 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
   return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
 }
 
-// The loop sleeps in the event wait until the next tick is due, or, while the
-// window wants no ticks, until an event comes; TickSchedule keeps the ticks'
-// phase across such a sleep. The pads' news is fetched on every turn: SDL is
-// told not to look for it itself (see PadWaker).
+// The loop sleeps in the event wait until the next tick that may change
+// something is due, or, while the window wants no ticks, until an event
+// comes; TickSchedule keeps the ticks' phase across such a sleep. The quiet
+// ticks slept through run when the loop wakes, before the event that woke it,
+// as they would have run before it. The pads' news is fetched on every turn:
+// SDL is told not to look for it itself (see PadWaker).
 CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) {
   TickSchedule ticks(SDL_GetTicks64());
   FullscreenPresses fullscreen;
@@ -101,8 +103,14 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     pads.Update();
     SDL_Event event;
     bool got = false;
-    if (window.WantsTicks()) {
-      got = SDL_WaitEventTimeout(&event, ticks.WaitMs(SDL_GetTicks64())) != 0;
+    const std::uint32_t quiet = window.QuietTicks();
+    if (quiet != GameWindow::kNoTicks) {
+      got = SDL_WaitEventTimeout(&event, ticks.WaitMs(SDL_GetTicks64(), quiet)) != 0;
+      const std::uint64_t woke = SDL_GetTicks64();
+      if (const std::uint32_t due = ticks.DueTicks(woke, quiet + 1); due > 0) {
+        window.Tick(due, ticks.LateMs(woke, due));
+        ticks.TicksDone(due, SDL_GetTicks64());
+      }
     } else {
       got = SDL_WaitEvent(&event) != 0;
       ticks.Slept(SDL_GetTicks64());
@@ -117,10 +125,6 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     }
     if (ContinueSignal::Take()) {
       window.Continued();
-    }
-    if (ticks.IsDue(SDL_GetTicks64())) {
-      window.Tick();
-      ticks.TickDone(SDL_GetTicks64());
     }
     screenSaver.Keep(window.KeepsScreenAwake());
     if (window.WantsToQuit()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "bitmap.h"
 #include "display_settings.h"
@@ -50,12 +51,19 @@ class GameWindow {
   // repaints from that; it asks for this only when it has lost its own copy.
   virtual const Bitmap& Picture() const = 0;
 
-  // Whether a tick now could change anything. While it is false the platform
-  // may stop ticking; it must then go on as if the ticks had run, on the same
-  // 50 ms grid, once this turns true after an event.
-  virtual bool WantsTicks() const = 0;
-  // The 50 ms timer.
-  virtual void Tick() = 0;
+  // How many of the coming ticks change nothing the player sees: the platform
+  // may sleep through them and hand them to Tick late, together with the one
+  // after them, which may change something. kNoTicks: no tick can change
+  // anything until an event comes (the title, a pause); the platform may
+  // stop ticking then, and go on as if the ticks had run, on the same 50 ms
+  // grid, once an event has changed that.
+  static constexpr std::uint32_t kNoTicks = std::numeric_limits<std::uint32_t>::max();
+  virtual std::uint32_t QuietTicks() const = 0;
+  bool WantsTicks() const { return QuietTicks() != kNoTicks; }
+  // The 50 ms timer: `due` ticks fell due since the last, one period apart,
+  // the last of them `lateMs` ago. They run in order, each as it would have
+  // run on time: the game's clock reads the moment each fell due.
+  virtual void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) = 0;
   // `key` is a virtual-key code; 0 never arrives. `repeat` marks the
   // keyboard's own repeats of a key held down.
   virtual void KeyPressed(std::uint16_t key, bool repeat) = 0;

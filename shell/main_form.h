@@ -104,8 +104,8 @@ class TFrm_Main final : public GameWindow {
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override { FormCreate(); }
   const Bitmap& Picture() const override { return *BackBuffer; }
-  bool WantsTicks() const override { return TimerHasWork(FMode) && !Paused; }
-  void Tick() override;
+  std::uint32_t QuietTicks() const override;
+  void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) override;
   void KeyPressed(std::uint16_t key, bool repeat) override;
   void KeyReleased() override { FormKeyUp(); }
   void FocusLost() override;
@@ -220,6 +220,10 @@ class TFrm_Main final : public GameWindow {
   const WindowRole role_;
   const LanguageSources languages_;
   bool drawingAsked_ = false;
+  // A tick run late, which by QuietTicks shows nothing new: its text redraw
+  // is left to the tick after it (owed until one is drawn).
+  bool quietTick_ = false;
+  bool textOwed_ = false;
   // Whether the board has been drawn since the game began: the game shows
   // its heading alone until the first change the game reports.
   bool boardShown_ = false;

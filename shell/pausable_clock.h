@@ -18,9 +18,11 @@ class PausableClock final : public Clock {
   // While frozen, Now() answers the moment the freeze began: every rule
   // asked during one event sees one time, so a recorded game knows exactly
   // which event first saw its deadline pass. Freezes nest.
-  void Freeze() {
+  // `daysBefore`: the event is a tick run late, which answers the time it
+  // fell due.
+  void Freeze(double daysBefore = 0.0) {
     if (freezes_++ == 0) {
-      frozenAt_ = Running();
+      frozenAt_ = Running() - daysBefore;
       lastEvent_ = source_.Now();
     }
   }
@@ -61,7 +63,9 @@ class PausableClock final : public Clock {
 // Freezes the clock for the life of one event's handling.
 class FrozenTime {
  public:
-  explicit FrozenTime(PausableClock& clock) : clock_(clock) { clock_.Freeze(); }
+  explicit FrozenTime(PausableClock& clock, double daysBefore = 0.0) : clock_(clock) {
+    clock_.Freeze(daysBefore);
+  }
   ~FrozenTime() { clock_.Thaw(); }
   FrozenTime(const FrozenTime&) = delete;
   FrozenTime& operator=(const FrozenTime&) = delete;

@@ -50,13 +50,25 @@ void TFrm_Main::ResumeGame() {
 }
 
 // A tick that comes while paused finds nothing to do: the platform stops
-// ticking then, but the rule is the window's.
-void TFrm_Main::Tick() {
-  const FrozenTime now(GameClock);
-  RecordDeadline();
-  if (!Paused) {
-    Tmr_TimerTimer();
-    RecordTick();
+// ticking then, but the rule is the window's. Ticks see the clock as it was
+// when each fell due, so the deadline falls on the same tick however late
+// they run; and as the ones slept through show nothing new, only the last of
+// a batch is drawn.
+void TFrm_Main::Tick(std::uint32_t due, std::uint32_t lateMs) {
+  constexpr double kMsDays = 0.001 / kSecondsPerDay;
+  constexpr std::uint32_t kTickMs = 50;
+  for (std::uint32_t later = due; later-- > 0;) {
+    const FrozenTime then(GameClock, (lateMs + later * kTickMs) * kMsDays);
+    quietTick_ = later > 0;
+    RecordDeadline();
+    if (!Paused) {
+      Tmr_TimerTimer();
+      RecordTick();
+    }
+  }
+  quietTick_ = false;
+  if (textOwed_) {
+    RefleshText();
   }
 }
 

@@ -33,7 +33,7 @@ void ReplayViewer::Create() {
   form_.ShowCurrentScreen();
 }
 
-void ReplayViewer::Tick() {
+void ReplayViewer::Tick(std::uint32_t, std::uint32_t) {
   if (verdict_) {
     if (++afterTicks_ > kGameOverTicks) {
       quit_ = true;

@@ -29,11 +29,11 @@ class ReplayViewer final : public GameWindow {
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override;
   const Bitmap& Picture() const override { return form_.Picture(); }
-  bool WantsTicks() const override { return !paused_ && !quit_; }
+  std::uint32_t QuietTicks() const override { return paused_ || quit_ ? kNoTicks : 0; }
   // One frame: the recorded game's next ticks at the pace chosen, drawn once.
   // Once the game is over its last picture stays for the game-over pause,
-  // and then the viewer asks to be closed.
-  void Tick() override;
+  // and then the viewer asks to be closed. Frames are not made up for.
+  void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) override;
   // Pause (or a pad's Start) stops the replay and goes on with it; Escape
   // ends it; the arrows right and left (or the pad's) make it faster and
   // slower. Nothing else does anything.

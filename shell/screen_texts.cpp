@@ -140,6 +140,10 @@ void TFrm_Main::RefleshText() {
   if (!Drawing()) {
     return;
   }
+  textOwed_ = quietTick_;
+  if (quietTick_) {
+    return;
+  }
   DrawTexts(BackBuffer->canvas);
   HandOver();
 }

@@ -84,5 +84,39 @@ TEST(TickScheduleTest, SleepingKeepsThePhaseOfTickingAllAlong) {
   }
 }
 
+// Where the window says the coming ticks are quiet, the loop waits for the
+// first one after them; when it wakes, the ticks due by then are run
+// together, the last of them as late as the wake-up, those missed beyond
+// what was slept through merged into it as any late tick merges.
+TEST(TickScheduleTest, QuietTicksAreSleptThroughAndRunTogether) {
+  TickSchedule ticks(kStart);
+  EXPECT_EQ(ticks.WaitMs(kStart, 9), 500);  // the tenth, at 1500
+  const struct {
+    const char* name;
+    std::uint64_t woke;
+    std::uint32_t most;
+    std::uint32_t due;
+    std::uint32_t lateMs;
+  } cases[] = {
+      {"before the first", 1049, 10, 0, 0},
+      {"an input after three", 1170, 10, 3, 20},
+      {"on time for all ten", 1500, 10, 10, 0},
+      {"late: the rest merged", 1740, 10, 10, 240},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ticks.DueTicks(c.woke, c.most), c.due);
+    if (c.due > 0) {
+      EXPECT_EQ(ticks.LateMs(c.woke, c.due), c.lateMs);
+    }
+  }
+  TickSchedule ran = ticks;
+  ran.TicksDone(3, 1170);
+  EXPECT_EQ(Due(ran), 1200u) << "the grid goes on";
+  ran = ticks;
+  ran.TicksDone(10, 1740);
+  EXPECT_EQ(Due(ran), 1790u) << "the last ran a whole period late: afresh from its end";
+}
+
 }  // namespace
 }  // namespace veldran

@@ -34,8 +34,8 @@ class RecordingWindow final : public GameWindow {
   void PrepareFirstScreen(TextRasterizer&) const override {}
   void Create() override {}
   const Bitmap& Picture() const override { return picture_; }
-  bool WantsTicks() const override { return false; }
-  void Tick() override {}
+  std::uint32_t QuietTicks() const override { return kNoTicks; }
+  void Tick(std::uint32_t, std::uint32_t) override {}
   void KeyPressed(std::uint16_t, bool) override {}
   void KeyReleased() override {}
   void FocusLost() override {}
