@@ -121,6 +121,7 @@ void TFrm_Main::Tmr_TimerTimer() {
   if (!IsPlayMode(FMode)) {
     return;
   }
+  const SoundWatch heard(*this);
   if (PzlField.Advance()) {
     RefleshImage();
   } else {

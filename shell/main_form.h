@@ -20,7 +20,9 @@
 #include "replay_recorder.h"
 #include "shell_platform.h"
 #include "shell_state.h"
+#include "sound_seam.h"
 #include "tile_sheet.h"
+#include "window_sound.h"
 
 namespace veldran {
 
@@ -150,6 +152,20 @@ class TFrm_Main final : public GameWindow {
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
 
+  // Where the window's sounds go (nowhere unless set; see SoundWatch), M's
+  // mute, the [Sound] entries as read, and the mute as M left it when it was
+  // pressed during this run, which the close writes.
+  SoundSeam* Sounds = nullptr;
+  bool Muted = false;
+  int Volume = kDefaultVolume;
+  std::optional<bool> MuteChosen;
+  // The links of the chain under way whose scans found sets: the erase's pitch.
+  int ChainLinks = 0;
+  void Hear(Effect effect, int link = 1);
+  // M, unless an action has it.
+  bool IsMuteKey(std::uint16_t key) const;
+  void ToggleMute();
+
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
@@ -182,6 +198,8 @@ class TFrm_Main final : public GameWindow {
   void CancelKeyCapture();
   bool GameRunning() const { return IsPlayMode(FMode) && !PzlField.FGameOver; }
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
+  void ReadSoundSettings(const IniText& ini, const std::string& path);
+  void WriteSoundSettings(IniText& ini) const;
   void DrawPause(Canvas& c);
   void HandOver();
 

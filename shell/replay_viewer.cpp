@@ -36,6 +36,8 @@ void ReplayViewer::KeyPressed(std::uint16_t key, bool repeat) {
     quit_ = true;
   } else if (key == kVkPause) {
     paused_ = !paused_;
+  } else if (key == kVkMute) {
+    form_.ToggleMute();
   }
 }
 

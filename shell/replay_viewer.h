@@ -36,6 +36,8 @@ class ReplayViewer final : public GameWindow {
   bool WantsToQuit() const override { return quit_; }
   bool Close() override { return true; }
 
+  // The sounds of the game shown go there; M mutes them and back.
+  void HearWith(SoundSeam& sounds) { form_.Sounds = &sounds; }
   bool Paused() const { return paused_; }
   const TFrm_Main& Window() const { return form_; }
 

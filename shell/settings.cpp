@@ -83,6 +83,7 @@ void TFrm_Main::ReadSettings() {
     this->*entry.key = static_cast<std::uint16_t>(number);
   }
   ReadDisplaySettings(ini, path);
+  ReadSoundSettings(ini, path);
 }
 
 namespace {
@@ -154,6 +155,7 @@ bool TFrm_Main::FormClose() {
     if (FullscreenChosen) {
       ini.Write(kDisplaySection, "Fullscreen", *FullscreenChosen ? "1" : "0");
     }
+    WriteSoundSettings(ini);
     profile.text = ini.Text();
     platform_.WriteSettingsText(EncodeProfile(profile));
     return true;
