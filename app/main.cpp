@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   veldran::SdlPlatform platform;
   platform.SetScaleRequest(line.scale);
   platform.SetFullscreenRequest(line.fullscreen);
+  platform.SetMuteRequest(line.mute);
   switch (line.action) {
     case veldran::CommandAction::ShowHelp:
       return Print(veldran::HelpText(platform.SettingsPath()));
@@ -64,5 +65,6 @@ int main(int argc, char** argv) {
   veldran::ReplayRecorder recorder(dice);
   veldran::TFrm_Main window(platform, clock, dice);
   window.Recorder = &recorder;
+  window.Sounds = &platform.Sounds();
   return veldran::RunStartup(platform, window);
 }

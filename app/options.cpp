@@ -33,6 +33,7 @@ bool Refuse(CommandLine& line, std::string error) {
   line.error = std::move(error);
   line.scale.reset();
   line.fullscreen.reset();
+  line.mute = false;
   return false;
 }
 
@@ -117,6 +118,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (word == "--windowed") {
       line.fullscreen = false;
+    } else if (word == "--mute") {
+      line.mute = true;
     } else if (word.starts_with("-")) {
       Refuse(line, "unknown option " + Quoted(word));
       return line;
@@ -134,7 +137,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string UsageText() {
-  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed]\n"
+  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--mute]\n"
          "               [--replay FILE | --verify-replay FILE] [--help] [--version]\n";
 }
 
@@ -149,6 +152,7 @@ std::string HelpText(std::string_view settingsPath) {
                      "  --fullscreen  fill the screen, the picture as large as it fits, for this\n"
                      "                run (F11 or Alt+Enter switches while playing)\n"
                      "  --windowed    a window, for this run\n"
+                     "  --mute        no sound, for this run (M switches it while playing)\n"
                      "  --replay FILE show a recorded game in the window, at its own pace\n"
                      "                (Pause pauses it, Escape ends it); nothing is written\n"
                      "  --verify-replay FILE\n"
@@ -167,6 +171,10 @@ std::string HelpText(std::string_view settingsPath) {
                      "Keys: A left, D right, S down, W drop, J rotate (changed on the title\n"
                      "screen); Escape or Pause pauses a game and resumes it. A game pauses when\n"
                      "its window loses the focus, unless [Game] has PauseOnFocusLoss=0.\n"
+                     "\n"
+                     "Sound: M mutes and unmutes it on every screen (unless M is one of the five\n"
+                     "keys); the choice is kept as Mute=1 or 0 in the section [Sound], where\n"
+                     "Volume=0 to 100 (100 unless set) sets how loud it plays.\n"
                      "\n"
                      "Game controllers: D-pad or left stick left, right and down move the\n"
                      "digits, D-pad up drops them, A or B rotates them, Start pauses. SDL's\n"

@@ -1,5 +1,5 @@
 // The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
-// [--replay FILE | --verify-replay FILE] [--help] [--version].
+// [--mute] [--replay FILE | --verify-replay FILE] [--help] [--version].
 #pragma once
 
 #include <optional>
@@ -30,6 +30,7 @@ struct CommandLine {
   CommandAction action = CommandAction::Play;
   std::optional<ScaleRequest> scale;  // nullopt: the settings file or auto decides
   std::optional<bool> fullscreen;     // nullopt: the settings file decides
+  bool mute = false;                  // this run starts muted
   std::string replayFile;             // for WatchReplay and VerifyReplay
   std::string error;
 };

@@ -64,6 +64,7 @@ int WatchReplayFile(SdlPlatform& platform, const std::string& path) {
     return kExitFailure;
   }
   ReplayViewer viewer(platform, *replay);
+  viewer.HearWith(platform.Sounds());
   return platform.RunWindow(viewer);
 }
 

@@ -417,6 +417,9 @@ class XServer:
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in FOREIGN_DISPLAY_VARIABLES:
             self.env.pop(name, None)
+        # The game's sounds go nowhere unless a scenario asks for them:
+        # nothing plays on the machine that runs the tests.
+        self.env["SDL_AUDIODRIVER"] = "dummy"
         if window_manager:
             self.start_window_manager()
 
