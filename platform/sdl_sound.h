@@ -19,9 +19,9 @@ namespace veldran {
 // own polling for new devices while it runs.
 class SdlAudioDevice final : public sound::AudioDevice {
  public:
-  // SDL's device buffer: 23 ms at 22050 Hz, so a sound starts within a
-  // frame of its key.
-  static constexpr Uint16 kBufferSamples = 512;
+  // SDL's device buffer: 46 ms at 22050 Hz, so a sound starts within a
+  // frame of its key, and SDL's audio thread wakes 22 times a second.
+  static constexpr Uint16 kBufferSamples = 1024;
 
   SdlAudioDevice() = default;
   ~SdlAudioDevice() override { Close(); }

@@ -72,20 +72,19 @@ std::optional<std::int64_t> SoundPlayer::Service(std::int64_t nowMs) {
     return nowMs +
            std::max<std::int64_t>(1, Duration(static_cast<std::int64_t>(queued - kRefillAt)));
   }
-  if (queued > 0) {
-    dryMs_.reset();
-    return nowMs + Duration(static_cast<std::int64_t>(queued));  // back when it has run dry
-  }
-  if (!dryMs_) {
-    dryMs_ = nowMs;
+  // All is mixed. Nothing but a new sound wakes the thread until the device
+  // is to close: when it has played out what it was given, and the quiet
+  // second has passed.
+  if (queued > 0 || !dryMs_) {
+    dryMs_ = nowMs + Duration(static_cast<std::int64_t>(queued));
   }
   const std::int64_t closeMs = std::max(quietFrom, *dryMs_ + kDrainMs);
-  if (nowMs >= closeMs) {
+  if (queued == 0 && nowMs >= closeMs) {
     device_.Close();
     open_ = false;
     return std::nullopt;
   }
-  return closeMs;
+  return std::max(closeMs, nowMs + 1);
 }
 
 std::span<const std::int16_t> SoundPlayer::MixFrom(std::int64_t from, std::size_t most) {

@@ -39,11 +39,12 @@ class AudioDevice {
 // opening. Used from one thread.
 class SoundPlayer {
  public:
-  // Mixed ahead of the playing at most: 93 ms, so a burst of presses never
+  // Mixed ahead of the playing at most: 139 ms, so a burst of presses never
   // queues more, and a new sound cuts in at once where it is due.
-  static constexpr std::size_t kAhead = 2048;
-  // The queue is filled up again when it falls to this.
-  static constexpr std::size_t kRefillAt = 1024;
+  static constexpr std::size_t kAhead = 3072;
+  // The queue is filled up again when it falls to this: the thread may come
+  // 70 ms late before the device runs short.
+  static constexpr std::size_t kRefillAt = 1536;
   // The device closes once it has played everything and this long has
   // passed since the last sound began.
   static constexpr std::int64_t kQuietMs = 1000;
@@ -79,7 +80,7 @@ class SoundPlayer {
   bool gaveUp_ = false;
   std::int64_t mixed_ = 0;  // samples mixed and queued since the opening
   std::int64_t lastSoundMs_ = 0;
-  std::optional<std::int64_t> dryMs_;  // when the queue was last found empty
+  std::optional<std::int64_t> dryMs_;  // when the device will have taken all it was given
   std::vector<std::int16_t> buffer_;
 };
 

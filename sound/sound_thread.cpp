@@ -76,31 +76,39 @@ SoundThread::~SoundThread() {
   }
 }
 
+// The thread is woken after the lock is let go, so that it does not wake
+// only to wait for it.
 void SoundThread::Play(int clip) {
-  const std::lock_guard lock(shared_->mutex);
-  auto& waiting = shared_->waiting;
-  if (waiting.size() >= kWaitingLimit) {
-    const auto oldest = std::find_if(waiting.begin(), waiting.end(),
-                                     [](const Message& m) { return m.word == Word::Play; });
-    if (oldest == waiting.end()) {
-      return;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    auto& waiting = shared_->waiting;
+    if (waiting.size() >= kWaitingLimit) {
+      const auto oldest = std::find_if(waiting.begin(), waiting.end(),
+                                       [](const Message& m) { return m.word == Word::Play; });
+      if (oldest == waiting.end()) {
+        return;
+      }
+      waiting.erase(oldest);
     }
-    waiting.erase(oldest);
+    waiting.push_back({Word::Play, clip});
   }
-  waiting.push_back({Word::Play, clip});
   shared_->changed.notify_all();
 }
 
 void SoundThread::Silence() {
-  const std::lock_guard lock(shared_->mutex);
-  std::erase_if(shared_->waiting, [](const Message& m) { return m.word == Word::Play; });
-  shared_->waiting.push_back({Word::Silence, 0});
+  {
+    const std::lock_guard lock(shared_->mutex);
+    std::erase_if(shared_->waiting, [](const Message& m) { return m.word == Word::Play; });
+    shared_->waiting.push_back({Word::Silence, 0});
+  }
   shared_->changed.notify_all();
 }
 
 void SoundThread::SetVolume(int percent) {
-  const std::lock_guard lock(shared_->mutex);
-  shared_->waiting.push_back({Word::Volume, percent});
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->waiting.push_back({Word::Volume, percent});
+  }
   shared_->changed.notify_all();
 }
 

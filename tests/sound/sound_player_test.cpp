@@ -1,5 +1,5 @@
 // The device's life on a fake device that plays at the real pace, one buffer
-// of 512 samples at a time, as SDL's does: when it opens and closes, what it
+// of 1024 samples at a time, as SDL's does for the game: when it opens and closes, what it
 // plays and how far ahead it is fed, for single sounds, bursts, silence, and
 // devices that are missing or break.
 #include "sound_player.h"
@@ -22,7 +22,7 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-constexpr std::size_t kBuffer = 512;
+constexpr std::size_t kBuffer = 1024;
 constexpr double kBufferMs = 1000.0 * kBuffer / kSampleRate;
 
 std::string At(double ms) {
@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {"open 0", "close 1000", "open 1500", "close 2500"}},
         // A sound longer than a second: the device closes once it has
-        // taken the last buffer (at 1486 ms) and played it out.
-        LifeCase{"LongSound", {{0, Step::PlayLong}}, false, false, {"open 0", "close 1594"}},
+        // taken the last buffer (at 1486 ms) and played it out (by 1532).
+        LifeCase{"LongSound", {{0, Step::PlayLong}}, false, false, {"open 0", "close 1569"}},
         // Silence (the mute) shuts the device at once; a sound after it opens it anew.
         LifeCase{"Silenced",
                  {{0, Step::PlayLong}, {40, Step::Silence}, {300, Step::PlayClick}},
@@ -290,7 +290,7 @@ TEST(SoundPlayerTest, ABurstOfPressesNeverQueuesMoreThanAFractionOfASecond) {
   }
   rig.RunUntil(t + 5000);
   EXPECT_LE(rig.device.mostQueued, SoundPlayer::kAhead);
-  EXPECT_LE(1000.0 * static_cast<double>(SoundPlayer::kAhead) / kSampleRate, 100.0);
+  EXPECT_LE(1000.0 * static_cast<double>(SoundPlayer::kAhead) / kSampleRate, 150.0);
   // The last long note began at 2500 ms; the device closes once it has
   // played it out.
   ASSERT_EQ(rig.device.log.size(), 2u);
@@ -298,10 +298,15 @@ TEST(SoundPlayerTest, ABurstOfPressesNeverQueuesMoreThanAFractionOfASecond) {
   const int closed = std::stoi(rig.device.log[1].substr(6));
   EXPECT_GE(closed, 4000 - kBufferMs + SoundPlayer::kDrainMs);
   EXPECT_LE(closed, 4000 + SoundPlayer::kDrainMs + 2 * kBufferMs);
-  // Every press is heard: a click's level shows every 50 ms.
+  // Every press is heard: a click's level shows within a buffer of it.
+  const auto sample = [](double ms) {
+    return static_cast<std::ptrdiff_t>(ms * kSampleRate / 1000);
+  };
   for (int press = 1; press < 60; press += 10) {
-    const auto at = static_cast<std::size_t>((press * 50 + kBufferMs + 2) * kSampleRate / 1000);
-    EXPECT_EQ(rig.device.played[at] % 3000, 1000) << "press " << press;
+    const auto from = rig.device.played.begin() + sample(press * 50);
+    const auto to = rig.device.played.begin() + sample(press * 50 + kBufferMs + 28);
+    EXPECT_NE(std::find_if(from, to, [](std::int16_t s) { return s % 3000 == 1000; }), to)
+        << "press " << press;
   }
 }
 
