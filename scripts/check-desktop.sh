@@ -302,7 +302,7 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT "EXI
   COPYRIGHT; do
   grep -qx "\.SH \"\?$section\"\?" "$manpage" || fail "veldran.6 has no $section section"
 done
-for option in --scale --help --version; do
+for option in --scale --mute --help --version; do
   grep -qF -- "${option//-/\\-}" "$manpage" || fail "veldran.6 does not describe $option"
 done
 # The page's title line names this version and the release's date.
