@@ -177,7 +177,8 @@ def keys_are_heard(desktop):
         desktop.wait_screen("the mode page", cursor_at(140))
         tap.wait_heard("the title's confirm", moment)
         lasted = tap.wait_shut("the confirm", since=moment)
-        check(QUIET_S <= lasted < CLOSES_WITHIN_S,
+        # Its last buffer may be written up to one buffer (46 ms) before it closes.
+        check(QUIET_S - 0.1 <= lasted < CLOSES_WITHIN_S,
               "the device wrote on for %.2f s after the key" % lasted)
         confirm = sounds(tap.samples_since(moment))
         check(len(confirm) == 1 and 100 < ms(confirm[0][1]) < 160,
