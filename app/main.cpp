@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   veldran::SdlPlatform platform;
   platform.SetScaleRequest(line.scale);
   platform.SetFullscreenRequest(line.fullscreen);
+  platform.SetMuteRequest(line.mute);
   switch (line.action) {
     case veldran::CommandAction::ShowHelp:
       return Print(veldran::HelpText(platform.SettingsPath()));
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   veldran::SteadyDayClock clock;
   veldran::DigitDice dice(veldran::SeedFromClock());
   veldran::ReplayRecorder recorder(dice, veldran::kGameVersion);
-  veldran::TFrm_Main window(platform, clock, dice, veldran::WindowRole::PlayAndRecord(recorder),
-                            languages);
+  veldran::TFrm_Main window({platform, platform.Sounds()}, clock, dice,
+                            veldran::WindowRole::PlayAndRecord(recorder), languages);
   return veldran::RunStartup(platform, window, languages.BeforeSettings());
 }

@@ -23,6 +23,7 @@ bool Refuse(CommandLine& line, std::string error) {
   line.scale.reset();
   line.fullscreen.reset();
   line.language.reset();
+  line.mute = false;
   return false;
 }
 
@@ -121,6 +122,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (word == "--windowed") {
       line.fullscreen = false;
+    } else if (word == "--mute") {
+      line.mute = true;
     } else if (word.starts_with("-")) {
       Refuse(line, "unknown option " + QuotedWord(word));
       return line;
@@ -139,7 +142,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 
 std::string UsageText() {
   return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
-         "               [--replay FILE | --verify-replay FILE] [--help] [--version]\n";
+         "               [--mute] [--replay FILE | --verify-replay FILE]\n"
+         "               [--help] [--version]\n";
 }
 
 std::string HelpText(std::string_view settingsPath) {
@@ -155,6 +159,7 @@ std::string HelpText(std::string_view settingsPath) {
                      "  --windowed    a window, for this run\n"
                      "  --lang ja|en  the language of the texts for this run: ja Japanese (the\n"
                      "                game's own), en English\n"
+                     "  --mute        no sound, for this run (M switches it while playing)\n"
                      "  --replay FILE show a recorded game in the window, at its own pace\n"
                      "                (Pause pauses it, Escape ends it); nothing is written\n"
                      "  --verify-replay FILE\n"
@@ -180,6 +185,10 @@ std::string HelpText(std::string_view settingsPath) {
                      "Keys: A left, D right, S down, W drop, J rotate (changed on the title\n"
                      "screen); Escape or Pause pauses a game and resumes it. A game pauses when\n"
                      "its window loses the focus, unless [Game] has PauseOnFocusLoss=0.\n"
+                     "\n"
+                     "Sound: M mutes and unmutes it on every screen (unless M is one of the five\n"
+                     "keys); the choice is kept as Mute=1 or 0 in the section [Sound], where\n"
+                     "Volume=0 to 100 (100 unless set) sets how loud it plays.\n"
                      "\n"
                      "Game controllers (SDL's controller database and\n"
                      "SDL_GAMECONTROLLERCONFIG apply, and a file gamecontrollerdb.txt beside\n"

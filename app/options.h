@@ -1,5 +1,6 @@
 // The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
-// [--lang ja|en] [--replay FILE | --verify-replay FILE] [--help] [--version].
+// [--lang ja|en] [--mute] [--replay FILE | --verify-replay FILE] [--help]
+// [--version].
 #pragma once
 
 #include <optional>
@@ -32,6 +33,7 @@ struct CommandLine {
   std::optional<bool> fullscreen;     // nullopt: the settings file decides
   // A code of LanguageCodes; nullopt: the settings file or the locale decides.
   std::optional<std::string_view> language;
+  bool mute = false;       // this run starts muted
   std::string replayFile;  // for WatchReplay and VerifyReplay
   std::string error;
 };

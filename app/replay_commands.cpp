@@ -73,7 +73,7 @@ int WatchReplayFile(SdlPlatform& platform, const std::string& path,
     platform.ShowMessage(Translate(languages.BeforeSettings(), kTileSheetMissingMessage));
     return kExitFailure;
   }
-  ReplayViewer viewer(platform, *replay, languages);
+  ReplayViewer viewer({platform, platform.Sounds()}, *replay, languages);
   return platform.RunWindow(viewer);
 }
 

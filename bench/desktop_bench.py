@@ -10,8 +10,12 @@ most. It prints the medians, the ratio game/reference and the targets. Each
 round also plays the game over the full screen of a 3840 x 2160 Xvfb with a
 window manager (openbox; the game started with --fullscreen shows its picture
 at scale 4) and sets its CPU and its X server's beside the windowed game's.
-Then callgrind counts the instructions of one text-only tick and of one full
-redraw of the game window, which a busy machine does not blur.
+The game plays muted (--mute) in all of these; each round also plays it with
+its sound on, SDL's disk driver writing to /dev/null as the device, and sets
+the title, a paused game, a game left alone and one with a key every 100 ms
+beside the muted game's. Then callgrind counts the instructions of one
+text-only tick and of one full redraw of the game window, which a busy
+machine does not blur.
 
 CPU comes from /proc/PID/task/*/schedstat (nanoseconds on the CPU), not from
 utime, which moves in 10 ms steps. Wake-ups are the voluntary and involuntary
@@ -46,7 +50,13 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCREEN = vh.DEFAULT_SCREEN  # the game opens its window at scale 1 in the top-left corner
 FULLSCREEN = (3840, 2160)   # a 4K screen: the full screen shows the picture at scale 4
 SETTLE_S = 1.0              # after a screen change, before measuring
+# After the pause, before measuring it: the sound device closes a second after
+# the last sound (and a tenth of one after it has played it out).
+PAUSE_SETTLE_S = 2.5
 KEY_INTERVAL_MS = 100
+# The game's sound going nowhere, through a real device's path in SDL.
+SOUND_ON = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null"}
+MUTED = ["--mute"]
 
 # The owner's targets: CPU in % of one core, memory in MiB, launch as a
 # multiple of the reference's in the same run.
@@ -59,6 +69,11 @@ TARGETS = {
     # The game over a full screen, its X server's CPU included, as a multiple
     # of the windowed game's with its X server's.
     "fullscreen": 1.5,
+    # The game with its sound on beside the muted game: nothing more on the
+    # title and in a paused game (to the 0.001 % printed), at most this many
+    # points more in a game left alone, at most this multiple with the keys.
+    "sound_idle_points": 0.05,
+    "sound_keys": 1.3,
 }
 
 
@@ -164,11 +179,14 @@ def start_fullscreen(x, tools, exe, folder, env, args, name):
 
 
 def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "keys"),
-            args=(), fullscreen=False):
-    """Starts `program` (copied with `files` into a fresh folder) and measures
-    its launch (in a window) and `phases`; returns its figures."""
+            args=(), fullscreen=False, env=None):
+    """Starts `program` (copied with `files` into a fresh folder, with `env`
+    added to its environment) and measures its launch (in a window) and
+    `phases`; returns its figures. "paused" pauses the game with Escape after
+    the other phases."""
     folder = os.path.join(x.folder, "run-%d" % index)
-    exe, env = vh.program_folder(folder, program, files, x.env)
+    exe, program_env = vh.program_folder(folder, program, files, x.env)
+    env = dict(program_env, **(env or {}))
     name = os.path.basename(program)
     game = None
 
@@ -180,7 +198,7 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
         pid, xpid = game.proc.pid, x.proc.pid
         settle = min(SETTLE_S, seconds / 2)
 
-        def measure(name, during=None):
+        def measure(name, during=None, settle=settle):
             time.sleep(settle)
             before = Sample(pid, xpid)
             if during is None:
@@ -201,6 +219,9 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
             # Left and right by turns: each press moves the piece and redraws.
             keys = ["a", "d"] * (presses // 2) + ["a"] * (presses % 2)
             measure("keys", lambda: game.key(*keys, delay_ms=KEY_INTERVAL_MS))
+        if "paused" in phases:
+            game.key("Escape")
+            measure("paused", settle=PAUSE_SETTLE_S)
         if phases:
             figures["peak_rss"] = status_kib(pid, "VmHWM") / 1024.0
 
@@ -337,6 +358,52 @@ def report_fullscreen(full_runs, game_runs):
     return missed
 
 
+SOUND_ROWS = [
+    # key, label, unit, format, how the target reads
+    ("title_cpu", "title: CPU", "% core", "%.3f", "no more"),
+    ("title_wakeups", "title: wake-ups", "/s", "%.1f", None),
+    ("paused_cpu", "paused game: CPU", "% core", "%.3f", "no more"),
+    ("paused_wakeups", "paused game: wake-ups", "/s", "%.1f", None),
+    ("idle_cpu", "game, no input: CPU", "% core", "%.3f", "points"),
+    ("idle_wakeups", "game, no input: wake-ups", "/s", "%.1f", None),
+    ("keys_cpu", "game, key every 100 ms: CPU", "% core", "%.3f", "times"),
+    ("keys_wakeups", "game, key every 100 ms: wake-ups", "/s", "%.1f", None),
+    ("peak_rss", "peak resident memory (VmHWM)", "MiB", "%.1f", None),
+]
+
+
+def report_sound(sound_runs, game_runs):
+    """Prints the game with its sound on beside the muted game; returns the
+    number of missed targets."""
+    missed = 0
+    lines = ["| figure | unit | sound on | muted | on/muted | target | |",
+             "|---|---|---:|---:|---:|---|---|"]
+    for key, label, unit, fmt, kind in SOUND_ROWS:
+        on_values = [run[key] for run in sound_runs if key in run]
+        off_values = [run[key] for run in game_runs if key in run]
+        on, off = statistics.median(on_values), statistics.median(off_values)
+        ratio = on / off if off > 0 else (1.0 if on == 0 else float("inf"))
+        target, ok = "", None
+        if kind == "no more":
+            # As far as the table shows: a stray wake-up is not a cost.
+            target, ok = "<= muted", float(fmt % on) <= float(fmt % off)
+        elif kind == "points":
+            limit = TARGETS["sound_idle_points"]
+            target, ok = "<= muted + %g" % limit, on <= off + limit
+        elif kind == "times":
+            limit = TARGETS["sound_keys"]
+            target, ok = "<= %.1f x muted" % limit, on <= limit * off
+        verdict = "" if ok is None else ("ok" if ok else "MISSED")
+        missed += 1 if ok is False else 0
+        text = fmt % on
+        if len(on_values) > 1:
+            text += " (%s-%s)" % (fmt % min(on_values), fmt % max(on_values))
+        lines.append("| %s | %s | %s | %s | %.2f | %s | %s |"
+                     % (label, unit, text, fmt % off, ratio, target, verdict))
+    print("\n".join(lines))
+    return missed
+
+
 # --- main -------------------------------------------------------------------
 
 def build(build_dir):
@@ -417,23 +484,30 @@ def main():
         try:
             log("X server on %s; warming up" % x.display)
             run_numbers = itertools.count()
-            one_run(x, tools, *game, seconds, next(run_numbers), phases=())
+            one_run(x, tools, *game, seconds, next(run_numbers), phases=(), args=MUTED)
             one_run(x, tools, *reference, seconds, next(run_numbers), phases=())
             if full_x:
                 log("full-screen X server on %s with openbox; warming up" % full_x.display)
                 one_run(full_x, tools, *game, seconds, next(run_numbers), phases=(),
-                        args=["--fullscreen"], fullscreen=True)
-            game_runs, ref_runs, full_runs = [], [], []
-            runs_of = {"game": game_runs, "reference": ref_runs, "full screen": full_runs}
+                        args=["--fullscreen"] + MUTED, fullscreen=True)
+            game_runs, ref_runs, full_runs, sound_runs = [], [], [], []
+            runs_of = {"game": game_runs, "reference": ref_runs, "full screen": full_runs,
+                       "game with sound": sound_runs}
+            game_phases = ("title", "idle", "keys", "paused")
             # Each round swaps the order, so a drift in the machine's load
             # falls on all alike. Launches alone are cheap, and a launch time
             # wanders the most: they get rounds of their own.
             schedule = [True] * rounds + [False] * launches
             for n, phased in enumerate(schedule):
-                order = [("game", x, game, {}), ("reference", x, reference, {})]
+                order = [("game", x, game,
+                          {"args": MUTED, "phases": game_phases if phased else ()}),
+                         ("reference", x, reference, {})]
+                if phased:
+                    order.append(("game with sound", x, game,
+                                  {"env": SOUND_ON, "phases": game_phases}))
                 if phased and full_x:
                     order.append(("full screen", full_x, game,
-                                  {"args": ["--fullscreen"], "fullscreen": True,
+                                  {"args": ["--fullscreen"] + MUTED, "fullscreen": True,
                                    "phases": ("idle", "keys")}))
                 for name, server, (program, files), how in (order if n % 2 == 0
                                                             else reversed(order)):
@@ -461,8 +535,13 @@ def main():
             missed += report_fullscreen(full_runs, game_runs)
         else:
             print("openbox is not installed: no full-screen figures")
+        print()
+        print("The game with its sound on (SDL's disk driver writing to /dev/null) beside the "
+              "muted game above; the pause measured from %g s after Escape" % PAUSE_SETTLE_S)
+        print()
+        missed += report_sound(sound_runs, game_runs)
         for name, runs in (("game", game_runs), ("reference", ref_runs),
-                           ("full screen", full_runs)):
+                           ("full screen", full_runs), ("game with sound", sound_runs)):
             bad = [run["exit_status"] for run in runs if run["exit_status"] != 0]
             if bad:
                 print("%s: %d of %d runs ended with a non-zero status (%s) after the close"

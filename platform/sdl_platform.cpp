@@ -215,6 +215,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
       OpenPads();  // after the first picture: a start must not wait for them
       request = RunEventLoop(*window_, window, pads_);
     }
+    sound_.Stop();  // nothing sounds on after the window
     if (request == CloseRequest::BySignal) {
       StopBoxes();
     }

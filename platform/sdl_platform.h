@@ -11,6 +11,7 @@
 #include "file_locations.h"
 #include "instance_lock.h"
 #include "pads.h"
+#include "sdl_sound.h"
 #include "sdl_window.h"
 #include "sdl_wrap.h"
 #include "shell_platform.h"
@@ -29,6 +30,10 @@ class SdlPlatform final : public ShellPlatform {
   // settings file for this run.
   void SetScaleRequest(std::optional<ScaleRequest> request) { scaleRequest_ = request; }
   void SetFullscreenRequest(std::optional<bool> request) { fullscreenRequest_ = request; }
+  // --mute, and where the window's sounds go: SDL's audio, from the first
+  // sound of the run until RunWindow's loop ends.
+  void SetMuteRequest(bool mute) { sound_.SetStartsMuted(mute); }
+  SoundSeam& Sounds() { return sound_; }
   // Takes over the close signals, then starts SDL's video and makes sure it
   // reaches a display; false (after saying why on standard error) when it
   // does not. Reads and writes no file, so it can run before the single-copy
@@ -88,6 +93,8 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<SdlWindow> window_;
   std::unique_ptr<TtfTextRasterizer> font_;
   Pads pads_;
+  // Ends before SDL's events: its thread's audio counts on them.
+  SdlSound sound_;
 };
 
 }  // namespace veldran

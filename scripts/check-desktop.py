@@ -51,7 +51,7 @@ DESKTOP_LINES = ["Name=VELDRAN", "Exec=veldran", "Icon=" + APP_ID, "Categories=G
                  "StartupWMClass=veldran"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT",
                 "EXIT STATUS", "AUTHORS", "COPYRIGHT"]
-MAN_OPTIONS = ["--scale", "--help", "--version"]
+MAN_OPTIONS = ["--scale", "--lang", "--mute", "--help", "--version"]
 DEPENDS_ON = ["libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libfontconfig1", "fonts-ipafont-gothic"]
 # The home page and the screenshot folder a publisher may name: stand-ins in
 # the reserved .invalid domain.

@@ -37,6 +37,7 @@ void TFrm_Main::ActionDown(std::uint8_t action) {
   if (HeldKeys != action::kNone) {
     return;
   }
+  const SoundWatch heard(*this, action);
   Record(action);
   RepeatWait = kRepeatDelay;
   HeldKeys = action;
@@ -98,6 +99,7 @@ void TFrm_Main::AutoRepeat() {
 // The keys are asked for in the order Left, Down, Right, Down2, Rotate; a key
 // already taken earlier in this capture is refused and the step asked again.
 void TFrm_Main::CaptureKey(std::uint16_t key) {
+  const SoundWatch heard(*this);
   std::uint16_t* const slots[kCaptureSteps] = {&KeyLeft, &KeyDown, &KeyRight, &KeyDown2,
                                                &KeyRotate};
   const int step = SubState;
@@ -124,6 +126,7 @@ void TFrm_Main::CaptureKey(std::uint16_t key) {
 }
 
 void TFrm_Main::CancelKeyCapture() {
+  const SoundWatch heard(*this);
   KeyLeft = KeysBeforeCapture[0];
   KeyDown = KeysBeforeCapture[1];
   KeyRight = KeysBeforeCapture[2];

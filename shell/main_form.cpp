@@ -13,7 +13,8 @@ TFrm_Main::TFrm_Main(Desktop desktop, const Clock& clock, RandomSource& random, 
       languages_(languages),
       files_(desktop.files),
       pictures_(desktop.pictures),
-      messages_(desktop.messages) {}
+      messages_(desktop.messages),
+      sounds_(desktop.sounds) {}
 
 void TFrm_Main::FormCreate() {
   AppDir = files_.ProgramDir();
@@ -131,6 +132,7 @@ void TFrm_Main::Tmr_TimerTimer() {
   if (!IsPlayMode(FMode)) {
     return;
   }
+  const SoundWatch heard(*this);
   if (PzlField.Advance()) {
     RefleshImage();
   } else {

@@ -1,9 +1,9 @@
 // The main window of the game: its screens, actions, timer, key handling and
 // the drawing of every frame. Only the seam's parts (game_files.h,
-// game_pictures.h, game_messages.h) touch a real desktop, so the whole window
-// runs in tests without a display. The handlers
-// keep the names the game's design gives them; the GameWindow overrides at the
-// end are how the platform reaches them.
+// game_pictures.h, game_messages.h, sound_seam.h) touch a real desktop, so the
+// whole window runs in tests without a display. The handlers keep the names
+// the game's design gives them; the GameWindow overrides at the end are how
+// the platform reaches them.
 #pragma once
 
 #include <array>
@@ -22,8 +22,10 @@
 #include "replay.h"
 #include "shell_platform.h"
 #include "shell_state.h"
+#include "sound_seam.h"
 #include "tile_sheet.h"
 #include "window_role.h"
+#include "window_sound.h"
 
 namespace veldran {
 
@@ -41,16 +43,26 @@ class StartupError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The parts of the desktop a window talks to: the whole platform, or parts
-// of several (the null twins for a window nobody sees).
+// The parts of the desktop a window talks to: the whole platform and its
+// sound, or parts of several (the null twins for a window nobody sees).
+// Without a sound the window is heard nowhere.
 struct Desktop {
-  Desktop(ShellPlatform& platform)  // NOLINT(google-explicit-constructor): the usual case
-      : files(platform), pictures(platform), messages(platform) {}
-  Desktop(GameFiles& f, GamePictures& p, GameMessages& m) : files(f), pictures(p), messages(m) {}
+  Desktop(ShellPlatform& platform,  // NOLINT(google-explicit-constructor): the usual case
+          SoundSeam& sound = Silent())
+      : files(platform), pictures(platform), messages(platform), sounds(sound) {}
+  Desktop(GameFiles& f, GamePictures& p, GameMessages& m, SoundSeam& s = Silent())
+      : files(f), pictures(p), messages(m), sounds(s) {}
 
   GameFiles& files;
   GamePictures& pictures;
   GameMessages& messages;
+  SoundSeam& sounds;
+
+ private:
+  static SoundSeam& Silent() {
+    static NoSound none;
+    return none;
+  }
 };
 
 class TFrm_Main final : public GameWindow {
@@ -172,6 +184,19 @@ class TFrm_Main final : public GameWindow {
   // and the sources the window was made with.
   std::string_view TextLanguage = kJapanese;
 
+  // M's mute, the [Sound] entries as read, and the mute as M left it when it
+  // was pressed during this run, which the close writes. What is heard goes
+  // to the desktop's sound (see SoundWatch).
+  bool Muted = false;
+  int Volume = kDefaultVolume;
+  std::optional<bool> MuteChosen;
+  // The links of the chain under way whose scans found sets: the erase's pitch.
+  int ChainLinks = 0;
+  void Hear(Effect effect, int link = 1);
+  // M, unless an action has it.
+  bool IsMuteKey(std::uint16_t key) const;
+  void ToggleMute();
+
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
@@ -204,6 +229,8 @@ class TFrm_Main final : public GameWindow {
   void CancelKeyCapture();
   bool GameRunning() const { return IsPlayMode(FMode) && !PzlField.FGameOver; }
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
+  void ReadSoundSettings(const IniText& ini, const std::string& path);
+  void WriteSoundSettings(IniText& ini) const;
   void DrawPause(Canvas& c);
   void HandOver();
   bool Drawing() const { return role_.Draws() || drawingAsked_; }
@@ -231,6 +258,7 @@ class TFrm_Main final : public GameWindow {
   GameFiles& files_;
   GamePictures& pictures_;
   GameMessages& messages_;
+  SoundSeam& sounds_;
 };
 
 }  // namespace veldran

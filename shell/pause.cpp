@@ -86,6 +86,10 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
   if (!repeat) {
     IgnoreKeyRepeats = false;
   }
+  // The mute goes beside whatever else the key does; it is no action's.
+  if (!repeat && FMode != TScreenMode::smKeyConfig && IsMuteKey(key)) {
+    ToggleMute();
+  }
   if (IsPauseKey(key) && (Paused || GameRunning())) {
     if (!repeat) {
       Paused ? ResumeGame() : PauseGame();

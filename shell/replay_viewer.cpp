@@ -14,11 +14,10 @@ constexpr std::uint16_t kVkRight = 39;
 
 }  // namespace
 
-ReplayViewer::ReplayViewer(ShellPlatform& platform, const Replay& replay,
-                           const LanguageSources& languages)
-    : messages_(platform),
+ReplayViewer::ReplayViewer(Desktop desktop, const Replay& replay, const LanguageSources& languages)
+    : messages_(desktop.messages),
       dice_(replay.seed),
-      form_(platform, clock_, dice_, WindowRole::Watch(), languages),
+      form_(desktop, clock_, dice_, WindowRole::Watch(), languages),
       driver_(form_, clock_, dice_, replay) {}
 
 void ReplayViewer::PrepareFirstScreen(TextRasterizer& font) const {
@@ -78,6 +77,8 @@ void ReplayViewer::KeyPressed(std::uint16_t key, bool repeat) {
     paused_ = !paused_;
   } else if (key == kVkRight || key == kVkLeft) {
     ChangeSpeed(key == kVkRight ? 1 : -1);
+  } else if (key == kVkMute) {
+    form_.ToggleMute();
   }
 }
 

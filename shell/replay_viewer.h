@@ -22,9 +22,9 @@ inline constexpr std::size_t kReplayInputsPerFrame = 10'000;
 
 class ReplayViewer final : public GameWindow {
  public:
-  // `replay` must outlive the viewer; `languages` are the window's.
-  ReplayViewer(ShellPlatform& platform, const Replay& replay,
-               const LanguageSources& languages = {});
+  // `replay` must outlive the viewer; `languages` are the window's. The
+  // desktop's sound hears the game shown.
+  ReplayViewer(Desktop desktop, const Replay& replay, const LanguageSources& languages = {});
 
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override;
@@ -36,7 +36,7 @@ class ReplayViewer final : public GameWindow {
   void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) override;
   // Pause (or a pad's Start) stops the replay and goes on with it; Escape
   // ends it; the arrows right and left (or the pad's) make it faster and
-  // slower. Nothing else does anything.
+  // slower; M mutes its sound and back. Nothing else does anything.
   void KeyPressed(std::uint16_t key, bool repeat) override;
   void KeyReleased() override {}
   void FocusLost() override {}

@@ -83,6 +83,7 @@ void TFrm_Main::ReadSettings() {
     this->*entry.key = static_cast<std::uint16_t>(number);
   }
   ReadDisplaySettings(ini, path);
+  ReadSoundSettings(ini, path);
 }
 
 namespace {
@@ -163,6 +164,7 @@ bool TFrm_Main::FormClose() {
     if (FullscreenChosen) {
       ini.Write(kDisplaySection, "Fullscreen", *FullscreenChosen ? "1" : "0");
     }
+    WriteSoundSettings(ini);
     profile.text = ini.Text();
     files_.WriteSettingsText(EncodeProfile(profile));
     return true;

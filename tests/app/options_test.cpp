@@ -79,6 +79,26 @@ TEST(ParseCommandLineTest, FullscreenOrWindowedTheLastCounts) {
   }
 }
 
+TEST(ParseCommandLineTest, MuteForThisRunGoesWithEveryAction) {
+  const struct {
+    std::vector<std::string_view> args;
+    bool mute;
+    CommandAction action;
+  } cases[] = {
+      {{}, false, CommandAction::Play},
+      {{"--mute"}, true, CommandAction::Play},
+      {{"--mute", "--mute"}, true, CommandAction::Play},
+      {{"--replay", "a", "--mute"}, true, CommandAction::WatchReplay},
+      {{"--mute", "--bogus"}, false, CommandAction::Refuse},  // refused: nothing is taken
+      {{"--mute=1"}, false, CommandAction::Refuse},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.mute, c.mute) << c.args.size();
+    EXPECT_EQ(line.action, c.action) << c.args.size();
+  }
+}
+
 TEST(ParseCommandLineTest, ReplaysTakeAFileAndGoAlone) {
   const struct {
     std::vector<std::string_view> args;
@@ -160,11 +180,30 @@ TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :
        {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
-        "               [--replay FILE | --verify-replay FILE] [--help] [--version]",
-        "--lang ja|en", "Language=ja", "LC_ALL, LC_MESSAGES and LANG", "LANGUAGE", "--replay FILE",
-        "--verify-replay FILE", ".local/share/veldran/replays", "--scale N", "--scale auto",
-        "--fullscreen", "--windowed", "--help", "--version", "[Display]", "PauseOnFocusLoss=0",
-        "D-pad up\n      Drop", "gamecontrollerdb.txt",
+        "               [--mute] [--replay FILE | --verify-replay FILE]\n"
+        "               [--help] [--version]",
+        "--lang ja|en",
+        "Language=ja",
+        "LC_ALL, LC_MESSAGES and LANG",
+        "LANGUAGE",
+        "--replay FILE",
+        "--verify-replay FILE",
+        ".local/share/veldran/replays",
+        "--scale N",
+        "--scale auto",
+        "--fullscreen",
+        "--windowed",
+        "--help",
+        "--version",
+        "[Display]",
+        "PauseOnFocusLoss=0",
+        "D-pad up\n      Drop",
+        "gamecontrollerdb.txt",
+        "--mute",
+        "M mutes and unmutes",
+        "[Sound]",
+        "Mute=1",
+        "Volume=0 to 100",
         "/home/ann/.config/veldran/veldran.ini\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
   }

@@ -477,7 +477,8 @@ def replay_of_a_played_game(desktop):
     def kept():
         game.key("w")
         names = os.listdir(replays) if os.path.isdir(replays) else []
-        return names or None
+        # Not the temporary file of a save still under way.
+        return [n for n in names if ".tmp-" not in n] or None
     names = wait_until("the game's end and its replay", kept, timeout=90, interval=0.15)
     x, y = desktop.facts.board_origin
     columns, rows = desktop.facts.board_size

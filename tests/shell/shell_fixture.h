@@ -21,6 +21,9 @@ class ShellTest : public ::testing::Test {
   // A window made with these sources of its language (Japanese unless told).
   explicit ShellTest(LanguageSources languages = {})
       : form{platform, clock, random, WindowRole::Play(), languages} {}
+  // A window heard through `sounds`, which must outlive it.
+  explicit ShellTest(SoundSeam& sounds)
+      : form{{platform, sounds}, clock, random, WindowRole::Play()} {}
 
   void Create() { form.FormCreate(); }
   std::string SettingsPath() { return platform.SettingsPath(); }

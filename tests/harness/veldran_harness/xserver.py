@@ -149,6 +149,9 @@ class XServer:
             self.env.pop(name, None)
         self.env.pop("LC_ALL", None)
         self.env.update(PINNED_LANGUAGE)
+        # The game's sounds go nowhere unless a scenario asks for them:
+        # nothing plays on the machine that runs the tests.
+        self.env["SDL_AUDIODRIVER"] = "dummy"
         if window_manager:
             self.start_window_manager()
 

@@ -1,0 +1,73 @@
+// The game's sounds through SDL's own audio: a queued device of 16-bit mono
+// samples, opened, fed and closed on the sound thread alone, which starts
+// with the first sound of the run. Until then there is no thread and no
+// audio at all: a muted game, and --verify-replay, never touch it.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "sound_player.h"
+#include "sound_seam.h"
+#include "sound_thread.h"
+
+namespace veldran {
+
+// SDL's device, as the sound thread uses it. The audio subsystem starts with
+// each opening and ends with each close: some drivers keep a thread of their
+// own polling for new devices while it runs.
+class SdlAudioDevice final : public sound::AudioDevice {
+ public:
+  // SDL's device buffer: 46 ms at 22050 Hz, so a sound starts within a
+  // frame of its key, and SDL's audio thread wakes 22 times a second.
+  static constexpr Uint16 kBufferSamples = 1024;
+
+  SdlAudioDevice() = default;
+  ~SdlAudioDevice() override { Close(); }
+  SdlAudioDevice(const SdlAudioDevice&) = delete;
+  SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+  // A device that cannot be had, or breaks, is said so on standard error.
+  bool Open() override;
+  void Close() override;
+  std::size_t Queued() override;
+  bool Queue(std::span<const std::int16_t> samples) override;
+  bool Requeue(const Rewrite& rewrite) override;
+
+ private:
+  // False, after saying so, once SDL has given the device up (it was
+  // unplugged, or its server went away).
+  bool Working();
+
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;
+};
+
+class SdlSound final : public SoundSeam {
+ public:
+  SdlSound() = default;
+  ~SdlSound() override { Stop(); }
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  // --mute.
+  void SetStartsMuted(bool muted) { startsMuted_ = muted; }
+  // Silences the device and ends the thread; nothing sounds after it. Waits
+  // a moment at most for a thread stuck in the device.
+  void Stop();
+
+  // From the window's thread, which must have SDL's events running.
+  void Play(Effect effect, int link) override;
+  void Silence() override;
+  void SetVolume(int percent) override;
+  bool StartsMuted() const override { return startsMuted_; }
+
+ private:
+  bool startsMuted_ = false;
+  bool stopped_ = false;
+  int volume_ = 100;
+  std::unique_ptr<sound::SoundThread> thread_;
+};
+
+}  // namespace veldran
