@@ -38,6 +38,12 @@ struct FullscreenPresses {
   }
 };
 
+void Continue(GameWindow& window) {
+  if (ContinueSignal::Take()) {
+    window.Continued();
+  }
+}
+
 // False once the window is asked to close.
 bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, SdlWindow& sdlWindow,
               const SDL_Event& event) {
@@ -106,6 +112,9 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     const std::uint32_t quiet = window.QuietTicks();
     if (quiet != GameWindow::kNoTicks) {
       got = SDL_WaitEventTimeout(&event, ticks.WaitMs(SDL_GetTicks64(), quiet)) != 0;
+      // A stop (SIGSTOP) ends in this wait: the game pauses as of before it,
+      // before the ticks that fell due meanwhile could run.
+      Continue(window);
       const std::uint64_t woke = SDL_GetTicks64();
       if (const std::uint32_t due = ticks.DueTicks(woke, quiet + 1); due > 0) {
         window.Tick(due, ticks.LateMs(woke, due));
@@ -113,6 +122,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
       }
     } else {
       got = SDL_WaitEvent(&event) != 0;
+      Continue(window);
       ticks.Slept(SDL_GetTicks64());
     }
     if (got) {
@@ -122,9 +132,6 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         }
       } while (SDL_PollEvent(&event) != 0);
       fullscreen.Switch(sdlWindow, window);
-    }
-    if (ContinueSignal::Take()) {
-      window.Continued();
     }
     screenSaver.Keep(window.KeepsScreenAwake());
     if (window.WantsToQuit()) {

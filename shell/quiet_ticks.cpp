@@ -31,16 +31,19 @@ std::uint32_t TicksBeforeTheClockTurns(double spanDays) {
 
 }  // namespace
 
-// A held key repeats (or counts down to its repeat) on every tick, and the
-// count-up moves the score on every tick; otherwise the ticks of the step
-// wait only count, the game-over pause only counts towards the title, and the
-// ten-minute clock shows the same second.
+// A picture drawn and not yet shown (a game's start shows its heading with
+// the first tick) is shown by the next tick; a held key repeats (or counts
+// down to its repeat) on every tick, and the count-up moves the score on
+// every tick. Otherwise the ticks of the step wait only count, the game-over
+// pause only counts towards the title, and the ten-minute clock shows the
+// same second.
 std::uint32_t TFrm_Main::QuietTicks() const {
   if (!TimerHasWork(FMode) || Paused) {
     return kNoTicks;
   }
   const TPzlField& f = PzlField;
-  if (HeldKeys != action::kNone || (!f.FGameOver && f.FPending > 0 && f.FRate == 1)) {
+  if (!BackBuffer->Drawn().empty() || HeldKeys != action::kNone ||
+      (!f.FGameOver && f.FPending > 0 && f.FRate == 1)) {
     return 0;
   }
   std::uint32_t quiet = 0;

@@ -193,7 +193,12 @@ def keys_are_heard(desktop):
         heard = sounds(tap.samples_since(moment))
         # The start, two moves and a move back, the turn, the drop's thud.
         check(len(heard) >= 6, "%d sounds for six keys: %s" % (len(heard), heard))
-        check(all(peak <= KNEE + 1 for _, _, peak in heard), "a sound beyond the knee: %s" % heard)
+        # Alone, a sound stays below the mixer's knee; the drop's thud may meet
+        # the chime of a set its landing makes (the digits are the dice's), and
+        # mixed they only bend towards full scale, never reach it.
+        check(all(peak <= KNEE + 1 for _, _, peak in heard[:-1]),
+              "a sound beyond the knee: %s" % heard)
+        check(heard[-1][2] < 32767, "the drop's sound clipped: %s" % heard)
         thud = max(heard, key=lambda h: h[1])
         check(ms(thud[1]) >= 150, "no hard drop's thud among %s" % heard)
         closed(game)

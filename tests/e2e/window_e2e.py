@@ -98,8 +98,9 @@ def asleep(game):
 
 
 def ticking(game):
-    """The game's 50 ms ticks run (ten in half a second)."""
-    return game.wake_ups(0.5) >= 5
+    """The game's ticks run: it wakes at least for each step of the piece
+    (550 ms apart at the start), sleeping through the ticks between."""
+    return game.wake_ups(1.5) >= 2
 
 
 # --- pause ------------------------------------------------------------------

@@ -212,6 +212,8 @@ class TwoLoops {
       std::uint64_t woke = inputMs;
       if (quiet != kNone) {
         woke = std::min<std::uint64_t>(inputMs, schedule.WaitMs(0, quiet));
+        // Every tick slept through shows what the last wake-up showed.
+        ASSERT_NO_FATAL_FAILURE(TickUntil(woke - 1, Hash(sleeping_.platform.shown)));
         if (const std::uint32_t due = schedule.DueTicks(woke, quiet + 1); due > 0) {
           sleeping_.At(woke);
           sleeping_.form.Tick(due, schedule.LateMs(woke, due));
@@ -248,11 +250,16 @@ class TwoLoops {
   std::uint32_t wakeUps = 0;
 
  private:
-  // The ticking copy: every tick on time, up to `ms`.
-  void TickUntil(std::uint64_t ms) {
+  // The ticking copy: every tick on time, up to `ms`; with `shown`, each of
+  // them must show that picture.
+  void TickUntil(std::uint64_t ms, std::optional<std::size_t> shown = std::nullopt) {
     for (; tickingDue_ <= ms; tickingDue_ += TickSchedule::kPeriodMs) {
       ticking_.At(tickingDue_);
       ticking_.form.Tick();
+      if (shown && Hash(ticking_.platform.shown) != *shown) {
+        ADD_FAILURE() << "the tick at " << tickingDue_ << " ms showed a change slept through";
+        return;
+      }
     }
   }
 
