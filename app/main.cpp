@@ -1,5 +1,5 @@
-// The game: the command line, then a display, then the real desktop, clock
-// and dice, handed to the window.
+// The game: the command line, then the window with the real desktop, clock
+// and dice, then a display for it.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -62,15 +62,15 @@ int main(int argc, char** argv) {
     case veldran::CommandAction::Play:
       break;
   }
-  // Before the lock and every file: without a display the game would run
-  // unseen and keep the player's next start out.
-  if (!platform.OpenDisplay()) {
-    return veldran::kExitFailure;
-  }
   veldran::SteadyDayClock clock;
   veldran::DigitDice dice(veldran::SeedFromClock());
   veldran::ReplayRecorder recorder(dice, veldran::kGameVersion);
   veldran::TFrm_Main window({platform, platform.Sounds()}, clock, dice,
                             veldran::WindowRole::PlayAndRecord(recorder), languages);
+  // Before the lock and every file: without a display the game would run
+  // unseen and keep the player's next start out.
+  if (!platform.OpenDisplay(&window)) {
+    return veldran::kExitFailure;
+  }
   return veldran::RunStartup(platform, window, languages.BeforeSettings());
 }

@@ -66,14 +66,14 @@ int WatchReplayFile(SdlPlatform& platform, const std::string& path,
   if (!replay) {
     return kExitUnusableReplay;
   }
-  if (!platform.OpenDisplay()) {
+  ReplayViewer viewer({platform, platform.Sounds()}, *replay, languages);
+  if (!platform.OpenDisplay(&viewer)) {
     return kExitFailure;
   }
   if (!platform.FileExists(platform.TileSheetPath())) {
     platform.ShowMessage(Translate(languages.BeforeSettings(), kTileSheetMissingMessage));
     return kExitFailure;
   }
-  ReplayViewer viewer({platform, platform.Sounds()}, *replay, languages);
   return platform.RunWindow(viewer);
 }
 

@@ -62,10 +62,11 @@ MUTED = ["--mute"]
 # multiple of the reference's in the same run.
 TARGETS = {
     "title_cpu": 0.1,
-    "idle_cpu": 0.5,
-    "keys_cpu": 1.0,
+    "idle_cpu": 0.25,
+    "idle_wakeups": 4.0,
+    "keys_cpu": 0.75,
     "peak_rss": 16.0,
-    "launch": 1.25,
+    "picture": 1.3,
     # The game over a full screen, its X server's CPU included, as a multiple
     # of the windowed game's with its X server's.
     "fullscreen": 1.5,
@@ -125,10 +126,22 @@ def start_x_server(tools, size=SCREEN, window_manager=False):
     return x
 
 
+# Pixels of each program's first picture, as first_map reads them off the
+# window (X,Y=RRGGBB, or * for any colour but black, which a window mapped on
+# Xvfb's black root shows before it is drawn into): the white of the title's
+# VELDRAN and black beside it; the reference's shaded rows.
+PICTURE_PROBES = {
+    "veldran": ["13,19=ffffff", "219,41=ffffff", "229,63=ffffff", "600,400=000000",
+                "601,400=000000"],
+    "sdl_reference": ["10,5=*", "10,40=*"],
+}
+
+
 def launch(x, tools, exe, folder, env, args, name):
-    """Starts the program with its launch watched; (game, launch figures)."""
+    """Starts the program with its launch watched; (game, launch figures): to
+    the first mapped window and to the first picture in it."""
     game = None
-    watcher = subprocess.Popen([tools["first_map"], "30"], env=env,
+    watcher = subprocess.Popen([tools["first_map"], "30", *PICTURE_PROBES[name]], env=env,
                                stdout=subprocess.PIPE, text=True)
     try:
         if watcher.stdout.readline().strip() != "ready":
@@ -144,7 +157,7 @@ def launch(x, tools, exe, folder, env, args, name):
         launch_cpu = vh.cpu_ns(game.proc.pid) / 1e6
         watcher.wait(timeout=5)
         said = game.stderr_text().strip()
-        if len(mapped) != 2 or not game.alive():
+        if len(mapped) != 3 or not game.alive():
             raise BenchError("%s showed no window: %s" % (name, said))
         if said:
             # The first window would be a message box, not the program's own.
@@ -153,6 +166,7 @@ def launch(x, tools, exe, folder, env, args, name):
         game.window = mapped[1]
         game.point_at()
         return game, {"launch": (int(mapped[0]) - game.started_ns) / 1e6,
+                      "picture": (int(mapped[2]) - game.started_ns) / 1e6,
                       "launch_cpu": launch_cpu}
     except BaseException:
         if game is not None:
@@ -214,6 +228,9 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
         if "idle" in phases:
             game.key("j", "j", delay_ms=200)  # endless game
             measure("idle")
+        if "idle10" in phases:
+            game.key("j", "s", "j", delay_ms=200)  # ten-minute game
+            measure("idle10")
         if "keys" in phases:
             presses = max(1, int(seconds * 1000 / KEY_INTERVAL_MS))
             # Left and right by turns: each press moves the piece and redraws.
@@ -256,19 +273,61 @@ def instructions_per_frame(frame_cost, operation, count, assets):
 
 ROWS = [
     # key, label, unit, format, target key, how the target reads
-    ("launch", "launch to first mapped window", "ms", "%.0f", "launch", "x ref"),
-    ("launch_cpu", "launch: its CPU time until then", "ms", "%.0f", None, None),
+    ("launch", "launch to first mapped window", "ms", "%.0f", None, None),
+    ("picture", "launch to first picture (the title on screen)", "ms", "%.0f", "picture",
+     "x ref"),
+    ("launch_cpu", "launch: its CPU time until the window", "ms", "%.0f", None, None),
     ("title_cpu", "title: CPU", "% core", "%.3f", "title_cpu", "max"),
     ("title_wakeups", "title: wake-ups", "/s", "%.1f", None, None),
     ("title_xcpu", "title: X server CPU", "% core", "%.3f", None, None),
     ("idle_cpu", "game, no input: CPU", "% core", "%.3f", "idle_cpu", "max"),
-    ("idle_wakeups", "game, no input: wake-ups", "/s", "%.1f", None, None),
+    ("idle_wakeups", "game, no input: wake-ups", "/s", "%.1f", "idle_wakeups", "max"),
     ("idle_xcpu", "game, no input: X server CPU", "% core", "%.3f", None, None),
     ("keys_cpu", "game, key every 100 ms: CPU", "% core", "%.3f", "keys_cpu", "max"),
     ("keys_wakeups", "game, key every 100 ms: wake-ups", "/s", "%.1f", None, None),
     ("keys_xcpu", "game, key every 100 ms: X server CPU", "% core", "%.3f", None, None),
     ("peak_rss", "peak resident memory (VmHWM)", "MiB", "%.1f", "peak_rss", "max"),
 ]
+
+# The game's wake-ups where nothing happens, beside its CPU: the title, a
+# paused game (from the runs with all phases) and a game left alone in each
+# mode (the ten-minute one from runs of its own). The targets are the endless
+# game's at its starting speed; the ten-minute game wakes for its clock's
+# second as well, and is reported.
+QUIET_ROWS = [
+    # key, label, unit, format, target key
+    ("title_wakeups", "title: wake-ups", "/s", "%.1f", None),
+    ("paused_wakeups", "paused game: wake-ups", "/s", "%.1f", None),
+    ("idle_wakeups", "endless game, no input: wake-ups", "/s", "%.1f", "idle_wakeups"),
+    ("idle_cpu", "endless game, no input: CPU", "% core", "%.3f", "idle_cpu"),
+    ("idle10_wakeups", "ten-minute game, no input: wake-ups", "/s", "%.1f", None),
+    ("idle10_cpu", "ten-minute game, no input: CPU", "% core", "%.3f", None),
+]
+
+
+def report_quiet(game_runs, ten_runs):
+    """Prints the game's figures where nothing happens; returns the number of
+    missed targets."""
+    missed = 0
+    lines = ["| figure | unit | game | target | |", "|---|---|---:|---|---|"]
+    for key, label, unit, fmt, target_key in QUIET_ROWS:
+        values = [run[key] for run in game_runs + ten_runs if key in run]
+        if not values:
+            continue
+        value = statistics.median(values)
+        text = fmt % value
+        if len(values) > 1:
+            text += " (%s-%s)" % (fmt % min(values), fmt % max(values))
+        target, verdict = "", ""
+        if target_key:
+            limit = TARGETS[target_key]
+            target = "<= %g" % limit
+            ok = value <= limit
+            verdict = "ok" if ok else "MISSED"
+            missed += 0 if ok else 1
+        lines.append("| %s | %s | %s | %s | %s |" % (label, unit, text, target, verdict))
+    print("\n".join(lines))
+    return missed
 
 
 def report(game_runs, ref_runs):
@@ -490,9 +549,9 @@ def main():
                 log("full-screen X server on %s with openbox; warming up" % full_x.display)
                 one_run(full_x, tools, *game, seconds, next(run_numbers), phases=(),
                         args=["--fullscreen"] + MUTED, fullscreen=True)
-            game_runs, ref_runs, full_runs, sound_runs = [], [], [], []
+            game_runs, ref_runs, full_runs, sound_runs, ten_runs = [], [], [], [], []
             runs_of = {"game": game_runs, "reference": ref_runs, "full screen": full_runs,
-                       "game with sound": sound_runs}
+                       "game with sound": sound_runs, "ten-minute game": ten_runs}
             game_phases = ("title", "idle", "keys", "paused")
             # Each round swaps the order, so a drift in the machine's load
             # falls on all alike. Launches alone are cheap, and a launch time
@@ -505,6 +564,8 @@ def main():
                 if phased:
                     order.append(("game with sound", x, game,
                                   {"env": SOUND_ON, "phases": game_phases}))
+                    order.append(("ten-minute game", x, game,
+                                  {"args": MUTED, "phases": ("idle10",)}))
                 if phased and full_x:
                     order.append(("full screen", full_x, game,
                                   {"args": ["--fullscreen"] + MUTED, "fullscreen": True,
@@ -528,6 +589,11 @@ def main():
         print()
         missed = report(game_runs, ref_runs)
         print()
+        print("Where nothing happens: the game's wake-ups (context switches of all its "
+              "threads) and CPU")
+        print()
+        missed += report_quiet(game_runs, ten_runs)
+        print()
         if full_x:
             print("The game over the full screen (--fullscreen): Xvfb %dx%dx24 with openbox, the "
                   "picture at scale 4; the window as above" % FULLSCREEN)
@@ -541,7 +607,8 @@ def main():
         print()
         missed += report_sound(sound_runs, game_runs)
         for name, runs in (("game", game_runs), ("reference", ref_runs),
-                           ("full screen", full_runs), ("game with sound", sound_runs)):
+                           ("full screen", full_runs), ("game with sound", sound_runs),
+                           ("ten-minute game", ten_runs)):
             bad = [run["exit_status"] for run in runs if run["exit_status"] != 0]
             if bad:
                 print("%s: %d of %d runs ended with a non-zero status (%s) after the close"

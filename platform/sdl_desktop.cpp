@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "child_check.h"
 #include "close_signals.h"
@@ -52,6 +53,29 @@ void SetDesktopManners() {
   // one falls back to software GL at many times the cost.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
+
+// SDL's keyboard opens the X input method (or xkbcommon's compose table) in
+// the session's locale, which for a UTF-8 locale reads a compose table of
+// thousands of lines and keeps it: tens of milliseconds before the first
+// picture and most of a megabyte for good. The game reads keys, never
+// composed text, so the video starts in the C locale; the variable is given
+// back as it was as soon as the video is up.
+class PlainLocaleForVideo {
+ public:
+  PlainLocaleForVideo() : saved_(Environment("LC_ALL")) { ::setenv("LC_ALL", "C", 1); }
+  ~PlainLocaleForVideo() {
+    if (saved_) {
+      ::setenv("LC_ALL", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("LC_ALL");
+    }
+  }
+  PlainLocaleForVideo(const PlainLocaleForVideo&) = delete;
+  PlainLocaleForVideo& operator=(const PlainLocaleForVideo&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 // A display that takes longer than this to answer is taken for none.
 constexpr std::chrono::seconds kDisplayAnswerLimit{5};
@@ -100,7 +124,7 @@ const FileLocations& SdlPlatform::Locations() {
 // handlers for SIGINT and SIGTERM, which the game's own take over before the
 // display is opened. So a start that hangs on the display, or later on a box,
 // can always be ended.
-bool SdlPlatform::OpenDisplay() {
+bool SdlPlatform::OpenDisplay(const GameWindow* firstScreen) {
   SetDesktopManners();
   try {
     const CloseSignalsHeldBack held;
@@ -122,6 +146,12 @@ bool SdlPlatform::OpenDisplay() {
     }
   }
   try {
+    const PlainLocaleForVideo plain;
+    // fontconfig's lookup and the first screen's glyphs take longer than the
+    // video's start: side by side, the first picture comes sooner. The
+    // locale's variable is set before the thread starts and given back after
+    // it has ended.
+    const std::jthread face([this, firstScreen] { PrepareFace(firstScreen); });
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
     SayOnStandardError(e.what());

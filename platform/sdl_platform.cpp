@@ -67,6 +67,21 @@ SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() = default;
 
+// Runs beside SDL's video start, on a thread that takes none of the close
+// signals: they must find the event loop's thread.
+void SdlPlatform::PrepareFace(const GameWindow* firstScreen) {
+  const CloseSignalsHeldBack noSignals;
+  try {
+    font_ = std::make_unique<TtfTextRasterizer>();
+    if (firstScreen != nullptr) {
+      firstScreen->PrepareFirstScreen(*font_);
+      preparedFor_ = firstScreen;
+    }
+  } catch (...) {
+    fontError_ = std::current_exception();
+  }
+}
+
 InstanceGuard SdlPlatform::TakeInstanceGuard(std::string_view name) {
   guard_.emplace(name);
   switch (guard_->State()) {
@@ -194,11 +209,15 @@ bool SdlPlatform::CloseWindow(GameWindow& window) {
 int SdlPlatform::RunWindow(GameWindow& window) {
   bool saved = false;
   try {
-    if (!video_ && !OpenDisplay()) {
+    if (!video_ && !OpenDisplay(&window)) {
       return kExitFailure;
     }
-    font_ = std::make_unique<TtfTextRasterizer>();
-    window.PrepareFirstScreen(*font_);
+    if (fontError_) {
+      std::rethrow_exception(std::exchange(fontError_, nullptr));
+    }
+    if (preparedFor_ != &window) {
+      window.PrepareFirstScreen(*font_);
+    }
     window.Create();  // the settings read, the first picture drawn
     const DisplaySettings settings = window.DisplayChoice();
     const WindowPlace place = PlaceWindow(settings);

@@ -2,6 +2,7 @@
 // the pictures, SDL2_ttf for text, files for the settings, and the lock.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +37,11 @@ class SdlPlatform final : public ShellPlatform {
   SoundSeam& Sounds() { return sound_; }
   // Takes over the close signals, then starts SDL's video and makes sure it
   // reaches a display; false (after saying why on standard error) when it
-  // does not. Reads and writes no file, so it can run before the single-copy
-  // lock. RunWindow calls it when it has not been called.
-  bool OpenDisplay();
+  // does not. Meanwhile finds and opens the face, and draws the glyphs of
+  // `firstScreen`'s first screen when given. Reads and writes none of the
+  // player's files, so it can run before the single-copy lock. RunWindow
+  // calls it when it has not been called.
+  bool OpenDisplay(const GameWindow* firstScreen = nullptr);
 
   InstanceGuard TakeInstanceGuard(std::string_view name) override;
   void ReleaseInstanceGuard() override;
@@ -76,6 +79,8 @@ class SdlPlatform final : public ShellPlatform {
   const FileLocations& Locations();
   WindowPlace PlaceWindow(const DisplaySettings& settings);
   void OpenPads();
+  // Finds and opens the face on the thread beside the video's start.
+  void PrepareFace(const GameWindow* firstScreen);
 
   std::optional<ScaleRequest> scaleRequest_;
   std::optional<bool> fullscreenRequest_;
@@ -92,6 +97,11 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<sdl::Subsystems> video_;
   std::optional<SdlWindow> window_;
   std::unique_ptr<TtfTextRasterizer> font_;
+  // What went wrong finding the face while the display opened: told when the
+  // window is about to open, as it always was.
+  std::exception_ptr fontError_;
+  // Compared, never followed: whose first screen the face has drawn.
+  const GameWindow* preparedFor_ = nullptr;
   Pads pads_;
   // Ends before SDL's events: its thread's audio counts on them.
   SdlSound sound_;

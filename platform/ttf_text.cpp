@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "bitmap.h"
+#include "file_error.h"
+#include "read_at_file.h"
 #include "utf8.h"
 
 namespace veldran {
@@ -75,6 +78,56 @@ std::pair<std::optional<std::string>, std::string> MatchIpaGothic() {
     return {std::nullopt, "its file " + path + " is missing"};
   }
   return {std::move(path), {}};
+}
+
+// The face's file as SDL_ttf reads it: each read one pread at the place the
+// last seek named. Through stdio (SDL_RWFromFile) nearly every one of
+// FreeType's reads, which jump about the file, was a seek and a refill of the
+// buffer: thousands of system calls before the first picture.
+SDL_RWops* OpenReadAtStream(const std::string& path) {
+  struct Stream {
+    ReadAtFile file;
+    Sint64 at = 0;
+  };
+  std::unique_ptr<Stream> stream;
+  try {
+    stream = std::make_unique<Stream>(Stream{ReadAtFile(path)});
+  } catch (const FileError& e) {
+    throw std::runtime_error("cannot open the font " + path + ": " + e.Reason());
+  }
+  SDL_RWops* rw = sdl::Check(SDL_AllocRW(), "cannot open the font " + path);
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = stream.release();
+  rw->size = [](SDL_RWops* r) -> Sint64 {
+    return static_cast<Sint64>(static_cast<Stream*>(r->hidden.unknown.data1)->file.Size());
+  };
+  rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+    Stream& s = *static_cast<Stream*>(r->hidden.unknown.data1);
+    const Sint64 from = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? s.at
+                                                : static_cast<Sint64>(s.file.Size());
+    if (from + offset < 0) {
+      return SDL_SetError("seek before the start of the font");
+    }
+    s.at = from + offset;
+    return s.at;
+  };
+  rw->read = [](SDL_RWops* r, void* into, size_t size, size_t count) -> size_t {
+    Stream& s = *static_cast<Stream*>(r->hidden.unknown.data1);
+    if (size == 0) {
+      return 0;
+    }
+    const std::size_t got = s.file.ReadAt(static_cast<std::uint64_t>(s.at), into, size * count);
+    s.at += static_cast<Sint64>(got);
+    return got / size;
+  };
+  rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+  rw->close = [](SDL_RWops* r) -> int {
+    delete static_cast<Stream*>(r->hidden.unknown.data1);
+    SDL_FreeRW(r);
+    return 0;
+  };
+  return rw;
 }
 
 std::uint64_t GlyphKey(int cellHeight, char32_t c) {
@@ -145,7 +198,7 @@ TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
 int TtfTextRasterizer::UseSize(int cellHeight) {
   // At 72 dpi a size in points is a size in pixels, so the em is the cell.
   if (!font_) {
-    font_.reset(TTF_OpenFontDPI(facePath_.c_str(), cellHeight, 72, 72));
+    font_.reset(TTF_OpenFontDPIRW(OpenReadAtStream(facePath_), 1, cellHeight, 72, 72));
     if (!font_) {
       sdl::ThrowTtfError("cannot open the font " + facePath_);
     }
