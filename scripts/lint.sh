@@ -19,7 +19,7 @@ for tool in "$CLANG_FORMAT:clang-format" "$FLAKE8:flake8" "$SHELLCHECK:shellchec
   fi
 done
 
-mapfile -t cpp < <(find engine text canvas inifile os sound shell platform app tests bench fuzz tools \
+mapfile -t cpp < <(find engine text canvas inifile os replay sound shell platform app tests bench fuzz tools \
   -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
 
 # Python and shell: by suffix, or, for a script without one, by its first line.
