@@ -8,6 +8,7 @@
 
 #include "close_signals.h"
 #include "continue_signal.h"
+#include "display_wait.h"
 #include "screen_saver.h"
 #include "sdl_keys.h"
 #include "tick_schedule.h"
@@ -88,6 +89,16 @@ bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, Sdl
   return true;
 }
 
+// The next event, after a sleep of at most `timeoutMs` (-1: as long as it
+// takes); false when none came. The wait may end early with none.
+bool WaitEvent(const DisplayWait& display, const Pads& pads, SDL_Event& event, int timeoutMs) {
+  if (display.Usable()) {
+    display.Wait(timeoutMs, pads.WakeFd());
+    return SDL_PollEvent(&event) != 0;
+  }
+  return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
+}
+
 }  // namespace
 
 bool IsFullscreenKey(const SDL_Keysym& key) {
@@ -99,19 +110,21 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 // something is due, or, while the window wants no ticks, until an event
 // comes; TickSchedule keeps the ticks' phase across such a sleep. The quiet
 // ticks slept through run when the loop wakes, before the event that woke it,
-// as they would have run before it. The pads' news is fetched on every turn:
-// SDL is told not to look for it itself (see PadWaker).
+// as they would have run before it. The pads' news is fetched at the start of
+// a turn once the waker has brought word of it: SDL is told not to look for
+// it itself (see PadWaker).
 CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) {
   TickSchedule ticks(SDL_GetTicks64());
   FullscreenPresses fullscreen;
   ScreenSaver screenSaver(sdlWindow.Handle());
+  const DisplayWait display(sdlWindow.Handle());
   for (;;) {
     pads.Update();
     SDL_Event event;
     bool got = false;
     const std::uint32_t quiet = window.QuietTicks();
     if (quiet != GameWindow::kNoTicks) {
-      got = SDL_WaitEventTimeout(&event, ticks.WaitMs(SDL_GetTicks64(), quiet)) != 0;
+      got = WaitEvent(display, pads, event, ticks.WaitMs(SDL_GetTicks64(), quiet));
       // A stop (SIGSTOP) ends in this wait: the game pauses as of before it,
       // before the ticks that fell due meanwhile could run.
       Continue(window);
@@ -121,7 +134,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         ticks.TicksDone(due, SDL_GetTicks64());
       }
     } else {
-      got = SDL_WaitEvent(&event) != 0;
+      got = WaitEvent(display, pads, event, -1);
       Continue(window);
       ticks.Slept(SDL_GetTicks64());
     }
@@ -130,7 +143,9 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         if (!Dispatch(window, pads, fullscreen, sdlWindow, event)) {
           return CloseSignals::Received() ? CloseRequest::BySignal : CloseRequest::ByPlayer;
         }
-      } while (SDL_PollEvent(&event) != 0);
+        // What the wait read from the display is in the queue already: taken
+        // without reading the display again, which SDL_PollEvent would do.
+      } while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1);
       fullscreen.Switch(sdlWindow, window);
     }
     screenSaver.Keep(window.KeepsScreenAwake());

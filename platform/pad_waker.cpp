@@ -32,12 +32,13 @@ void Drain(int fd) {
 PadWaker::PadWaker(Uint32 wakeEvent)
     : wakeEvent_(wakeEvent),
       control_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       folder_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
   if (folder_.Valid() &&
       ::inotify_add_watch(folder_.Get(), kInputFolder, IN_CREATE | IN_ATTRIB | IN_DELETE) < 0) {
     folder_ = UniqueFd();
   }
-  if (control_.Valid()) {
+  if (control_.Valid() && wake_.Valid()) {
     // The thread takes no signals: a close signal must interrupt the event
     // wait on the main thread, which it would not if it landed here.
     sigset_t all;
@@ -76,6 +77,8 @@ void PadWaker::Nudge() {
 }
 
 void PadWaker::Woken() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const auto read = ::read(wake_.Get(), &count, sizeof count);
   pending_ = false;
 }
 
@@ -87,7 +90,10 @@ void PadWaker::Wake() {
   event.type = wakeEvent_;
   if (SDL_PushEvent(&event) != 1) {
     pending_ = false;
+    return;
   }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(wake_.Get(), &one, sizeof one);
 }
 
 void PadWaker::Run() {

@@ -34,6 +34,11 @@ class PadWaker {
   void Watch(std::vector<std::string> devices);
   // The loop has taken the wake-up event: the next news may send another.
   void Woken();
+  // Readable from a wake-up until Woken: for a loop that sleeps in poll()
+  // rather than in SDL, which then hears nothing of the event's arrival.
+  int WakeFd() const { return wake_.Get(); }
+  // False when the thread could not be had: nothing will wake the loop.
+  bool Running() const { return thread_.joinable(); }
 
   // A new device may need its permissions set by udev before SDL sees it, so
   // the folder's news is passed on again after these delays, in ms.
@@ -47,6 +52,7 @@ class PadWaker {
 
   Uint32 wakeEvent_;
   UniqueFd control_;  // an eventfd: a new list to watch, or the end
+  UniqueFd wake_;     // an eventfd: a wake-up event is in SDL's queue
   UniqueFd folder_;   // inotify on /dev/input; invalid where that cannot be had
   std::atomic<bool> pending_{false};
   std::atomic<bool> stopping_{false};

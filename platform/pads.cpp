@@ -63,6 +63,9 @@ bool Pads::Open(const std::string& mappingsFile, bool wake) {
     wakeEvent_ = SDL_RegisterEvents(1);
     if (wakeEvent_ != static_cast<Uint32>(-1)) {
       waker_ = std::make_unique<PadWaker>(wakeEvent_);
+      if (!waker_->Running()) {
+        waker_.reset();  // the loop then fetches the pads' news every turn
+      }
     }
   }
   return true;
@@ -73,9 +76,19 @@ void Pads::Update() {
     return;
   }
   if (waker_) {
+    // The waker speaks for every pad it watches: without its word, or a pad
+    // it cannot watch, there is nothing to fetch.
+    if (!woken_ && !unwatched_) {
+      return;
+    }
+    woken_ = false;
     waker_->Woken();
   }
   SDL_GameControllerUpdate();
+}
+
+int Pads::WakeFd() const {
+  return waker_ ? waker_->WakeFd() : -1;
 }
 
 bool Pads::Handle(const SDL_Event& event, GameWindow& window) {
@@ -110,7 +123,11 @@ bool Pads::Handle(const SDL_Event& event, GameWindow& window) {
       }
       return true;
     default:
-      return wakeEvent_ != 0 && event.type == wakeEvent_;
+      if (wakeEvent_ != 0 && event.type == wakeEvent_) {
+        woken_ = true;
+        return true;
+      }
+      return false;
   }
 }
 
@@ -214,9 +231,12 @@ void Pads::WatchDevices() {
     return;
   }
   std::vector<std::string> devices;
+  unwatched_ = false;
   for (const Pad& pad : pads_) {
     if (const char* path = SDL_JoystickPath(SDL_GameControllerGetJoystick(pad.controller.get()))) {
       devices.emplace_back(path);
+    } else {
+      unwatched_ = true;
     }
   }
   waker_->Watch(std::move(devices));

@@ -68,10 +68,13 @@ class Pads {
   // then plays without pads.
   bool Open(const std::string& mappingsFile, bool wake = true);
   // Turns what the pads did since the last call into SDL's controller
-  // events, and finds pads plugged in or out. Nothing before Open.
+  // events, and finds pads plugged in or out. Nothing before Open, and,
+  // with a waker, nothing unless it has woken the loop since.
   void Update();
   // The SDL event type of the waker's wake-ups; 0 before Open.
   Uint32 WakeEvent() const { return wakeEvent_; }
+  // Readable while a wake-up waits in SDL's queue; -1 without a waker.
+  int WakeFd() const;
 
   // Hands a controller event to `window`; false for any other event.
   bool Handle(const SDL_Event& event, GameWindow& window);
@@ -99,6 +102,11 @@ class Pads {
   SDL_JoystickID lastUsed_ = -1;
   Uint32 wakeEvent_ = 0;
   std::unique_ptr<PadWaker> waker_;
+  // With a waker: whether it has spoken since the last Update (the first
+  // Update finds the pads plugged in before the game), and whether an open
+  // pad has no device file for it to watch.
+  bool woken_ = true;
+  bool unwatched_ = false;
 };
 
 }  // namespace veldran
