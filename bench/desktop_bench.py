@@ -7,8 +7,9 @@ first mapped window and to the first picture (pixels of it read back from the
 X server), then the CPU, wake-ups and the X server's CPU on the title, in an
 endless game left alone and in one with a key every 100 ms, and the peak
 resident memory; more launches alone follow, as a launch time wanders the
-most. Runs of their own leave a ten-minute game alone, for its wake-ups. It prints the medians, the ratio game/reference and the targets. Each
-round also plays the game over the full screen of a 3840 x 2160 Xvfb with a
+most. Runs of their own leave a ten-minute game alone, for its wake-ups.
+It prints the medians, the ratio game/reference and the targets. Each round
+also plays the game over the full screen of a 3840 x 2160 Xvfb with a
 window manager (openbox; the game started with --fullscreen shows its picture
 at scale 4) and sets its CPU and its X server's beside the windowed game's.
 The game plays muted (--mute) in all of these; each round also plays it with
