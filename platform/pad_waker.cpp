@@ -77,8 +77,7 @@ void PadWaker::Nudge() {
 }
 
 void PadWaker::Woken() {
-  std::uint64_t count = 0;
-  [[maybe_unused]] const auto read = ::read(wake_.Get(), &count, sizeof count);
+  Drain(wake_.Get());
   pending_ = false;
 }
 
@@ -86,14 +85,18 @@ void PadWaker::Wake() {
   if (pending_.exchange(true)) {
     return;
   }
+  // The descriptor first: a loop it wakes before the event is in the queue
+  // finds the event a moment later. The other way round, a loop that took
+  // the event and called Woken before the write would find the descriptor
+  // readable with no event to take, and wake at once, again and again.
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(wake_.Get(), &one, sizeof one);
   SDL_Event event{};
   event.type = wakeEvent_;
   if (SDL_PushEvent(&event) != 1) {
+    Drain(wake_.Get());  // no event: the loop has nothing to take either
     pending_ = false;
-    return;
   }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = ::write(wake_.Get(), &one, sizeof one);
 }
 
 void PadWaker::Run() {

@@ -32,6 +32,10 @@ namespace {
 constexpr double kLoudestClip = 0.6;
 // Every tone fades out over its last few milliseconds, so no clip clicks.
 constexpr double kFadeOutMs = 3.0;
+// The clips' section starts and ends on a multiple of this: the kernel's
+// window for mapping the pages around a fault (64 KiB), and the largest page
+// a linker aligns segments to.
+constexpr std::size_t kKeepApart = 64 * 1024;
 // Harmonics above this share of the rate are left out: nothing folds back.
 constexpr double kHighestHarmonic = 0.45 * kSampleRate;
 
@@ -175,20 +179,39 @@ std::string Source(const std::vector<Clip>& clips) {
          "#include \"clips.h\"\n\n"
          "#include <array>\n\n"
          "namespace veldran::sound {\nnamespace {\n\n";
+  // One array in a section of its own, which starts and ends on a boundary
+  // of kKeepApart bytes: the kernel maps the pages of a file around the one
+  // a read touches, in windows of 64 KiB, so clips beside the other constant
+  // data would be resident in every game, the muted ones included. Apart,
+  // they are paged in only when a clip plays.
+  std::size_t total = 0;
+  std::vector<std::size_t> starts;
+  for (const Clip& clip : clips) {
+    starts.push_back(total);
+    total += clip.samples.size();
+  }
+  const std::size_t perBoundary = kKeepApart / sizeof(std::int16_t);
+  const std::size_t padded = (total + perBoundary - 1) / perBoundary * perBoundary;
+  out << "constexpr std::size_t kKeepApart = " << kKeepApart << ";\n\n"
+      << "alignas(kKeepApart) [[gnu::section(\"veldran_clips\")]] const std::int16_t kSamples["
+      << padded << "] = {";
   for (std::size_t c = 0; c < clips.size(); ++c) {
-    out << "// " << clips[c].name << "\nconstexpr std::int16_t kClip" << c << "[] = {";
+    out << "\n    // " << clips[c].name;
     for (std::size_t i = 0; i < clips[c].samples.size(); ++i) {
       out << (i % 16 == 0 ? "\n    " : " ") << clips[c].samples[i] << ",";
     }
-    out << "\n};\n\n";
   }
-  out << "constexpr std::array<std::span<const std::int16_t>, kClipCount> kClips = {\n";
-  for (std::size_t c = 0; c < clips.size(); ++c) {
-    out << "    kClip" << c << ",\n";
+  out << "\n};  // and zeros to the boundary\n\n"
+      << "constexpr std::array<std::size_t, kClipCount + 1> kStarts = {";
+  for (const std::size_t start : starts) {
+    out << start << ", ";
   }
-  out << "};\n\n}  // namespace\n\n"
+  out << total
+      << "};\n\n}  // namespace\n\n"
          "std::span<const std::int16_t> ClipSamples(int clip) {\n"
-         "  return kClips[static_cast<std::size_t>(clip)];\n}\n\n"
+         "  const auto c = static_cast<std::size_t>(clip);\n"
+         "  const std::span<const std::int16_t> all(kSamples);\n"
+         "  return all.subspan(kStarts[c], kStarts[c + 1] - kStarts[c]);\n}\n\n"
          "}  // namespace veldran::sound\n";
   return out.str();
 }
