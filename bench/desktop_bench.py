@@ -11,7 +11,8 @@ most. Runs of their own leave a ten-minute game alone, for its wake-ups.
 It prints the medians, the ratio game/reference and the targets. Each round
 also plays the game over the full screen of a 3840 x 2160 Xvfb with a
 window manager (openbox; the game started with --fullscreen shows its picture
-at scale 4) and sets its CPU and its X server's beside the windowed game's.
+at scale 4) and sets its CPU and its X server's beside the same game in a
+window at scale 1 on that X server.
 The game plays muted (--mute) in all of these; each round also plays it with
 its sound on, SDL's disk driver writing to /dev/null as the device, and sets
 the title, a paused game, a game left alone and one with a key every 100 ms
@@ -70,7 +71,7 @@ TARGETS = {
     "peak_rss": 16.0,
     "picture": 1.3,
     # The game over a full screen, its X server's CPU included, as a multiple
-    # of the windowed game's with its X server's.
+    # of the game's in a window on the same X server with its X server's.
     "fullscreen": 1.5,
     # The game with its sound on beside the muted game: nothing more on the
     # title and in a paused game (to the 0.001 % printed), at most this many
@@ -180,26 +181,29 @@ def launch(x, tools, exe, folder, env, args, name):
             watcher.wait()
 
 
-def start_fullscreen(x, tools, exe, folder, env, args, name):
-    """Starts the program over the full screen (a window manager places it
-    there; the first window it maps is its frame); (game, no launch figures)."""
+def start_managed(x, tools, exe, folder, env, args, name, fullscreen):
+    """Starts the program on a desktop with a window manager, over the full
+    screen or in a window (the manager places it; the first window it maps
+    is its frame); (game, no launch figures)."""
     game = vh.Game(x, tools["harness"], exe, args=args, cwd=folder, env=env,
                    prefix=vh.network_namespace_prefix(),
                    stderr_path=os.path.join(folder, "stderr.txt"))
     try:
-        game.wait_window(fullscreen=True, timeout=30)
+        game.wait_window(fullscreen=fullscreen, timeout=30)
     except vh.Failure as e:
         game.kill()
-        raise BenchError("%s did not fill the screen: %s %s" % (name, e, game.stderr_text()))
+        raise BenchError("%s did not show on the managed desktop: %s %s"
+                         % (name, e, game.stderr_text()))
     return game, {}
 
 
 def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "keys"),
-            args=(), fullscreen=False, env=None):
+            args=(), fullscreen=None, env=None):
     """Starts `program` (copied with `files` into a fresh folder, with `env`
     added to its environment) and measures its launch (in a window) and
     `phases`; returns its figures. "paused" pauses the game with Escape after
-    the other phases."""
+    the other phases. `fullscreen` True or False: on a managed desktop, over
+    the full screen or in a window; None: in a window, its launch timed."""
     folder = os.path.join(x.folder, "run-%d" % index)
     exe, program_env = vh.program_folder(folder, program, files, x.env)
     env = dict(program_env, **(env or {}))
@@ -209,8 +213,10 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
     def said():
         return game.stderr_text().strip()
     try:
-        start = start_fullscreen if fullscreen else launch
-        game, figures = start(x, tools, exe, folder, env, args, name)
+        if fullscreen is None:
+            game, figures = launch(x, tools, exe, folder, env, args, name)
+        else:
+            game, figures = start_managed(x, tools, exe, folder, env, args, name, fullscreen)
         pid, xpid = game.proc.pid, x.proc.pid
         settle = min(SETTLE_S, seconds / 2)
 
@@ -552,7 +558,9 @@ def main():
                 one_run(full_x, tools, *game, seconds, next(run_numbers), phases=(),
                         args=["--fullscreen"] + MUTED, fullscreen=True)
             game_runs, ref_runs, full_runs, sound_runs, ten_runs = [], [], [], [], []
+            managed_runs = []
             runs_of = {"game": game_runs, "reference": ref_runs, "full screen": full_runs,
+                       "window beside the full screen": managed_runs,
                        "game with sound": sound_runs, "ten-minute game": ten_runs}
             game_phases = ("title", "idle", "keys", "paused")
             # Each round swaps the order, so a drift in the machine's load
@@ -572,6 +580,9 @@ def main():
                     order.append(("full screen", full_x, game,
                                   {"args": ["--fullscreen"] + MUTED, "fullscreen": True,
                                    "phases": ("idle", "keys")}))
+                    order.append(("window beside the full screen", full_x, game,
+                                  {"args": ["--windowed", "--scale", "1"] + MUTED,
+                                   "fullscreen": False, "phases": ("idle", "keys")}))
                 for name, server, (program, files), how in (order if n % 2 == 0
                                                             else reversed(order)):
                     if phased:
@@ -598,9 +609,11 @@ def main():
         print()
         if full_x:
             print("The game over the full screen (--fullscreen): Xvfb %dx%dx24 with openbox, the "
-                  "picture at scale 4; the window as above" % FULLSCREEN)
+                  "picture at scale 4; beside it the same game in a window at scale 1 on the same "
+                  "X server, whose own CPU (openbox, the large screen) weighs on both alike"
+                  % FULLSCREEN)
             print()
-            missed += report_fullscreen(full_runs, game_runs)
+            missed += report_fullscreen(full_runs, managed_runs)
         else:
             print("openbox is not installed: no full-screen figures")
         print()
