@@ -20,7 +20,7 @@ namespace veldran {
 // with SDL_GameControllerUpdate), and this thread sleeps in poll() on what
 // can bring news instead: the input devices of the open controllers and the
 // folder where new ones appear. When one of them stirs, it puts a wake-up
-// event in SDL's queue, at most one at a time.
+// event in SDL's queue, at most one at a time, and makes WakeFd readable.
 class PadWaker {
  public:
   // The thread starts at once; `wakeEvent` is the SDL event type it pushes.
