@@ -1,6 +1,7 @@
 // Pausing a running game, the keys and pad buttons that reach the window
 // through the seam, and what a lost focus or a lost pad does.
 #include "main_form.h"
+#include "tick_schedule.h"
 
 namespace veldran {
 namespace {
@@ -56,7 +57,7 @@ void TFrm_Main::ResumeGame() {
 // a batch is drawn.
 void TFrm_Main::Tick(std::uint32_t due, std::uint32_t lateMs) {
   constexpr double kMsDays = 0.001 / kSecondsPerDay;
-  constexpr std::uint32_t kTickMs = 50;
+  constexpr auto kTickMs = static_cast<std::uint32_t>(TickSchedule::kPeriodMs);
   for (std::uint32_t later = due; later-- > 0;) {
     const FrozenTime then(GameClock, (lateMs + later * kTickMs) * kMsDays);
     quietTick_ = later > 0;

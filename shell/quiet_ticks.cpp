@@ -7,11 +7,12 @@
 #include <limits>
 
 #include "main_form.h"
+#include "tick_schedule.h"
 
 namespace veldran {
 namespace {
 
-constexpr double kTickMs = 50.0;
+constexpr auto kTickMs = static_cast<double>(TickSchedule::kPeriodMs);
 // What the clock's reading may be off by between here and the tick that
 // reads it: a tick that might show a new second is never taken for quiet.
 constexpr double kClockSlackMs = 5.0;
