@@ -22,6 +22,7 @@
 #include "manual_clock.h"
 #include "startup.h"
 #include "ttf_text.h"
+#include "utf8.h"
 
 namespace veldran::test {
 namespace {
@@ -71,6 +72,8 @@ class ProbeFont : public TextRasterizer {
     std::fill(mask.coverage.begin(), mask.coverage.end(), coverage_);
     return mask;
   }
+
+  bool HasGlyph(char32_t c) { return real_.HasGlyph(c); }
 
   void Record() {
     calls.clear();
@@ -224,6 +227,29 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
         << '"' << translation << "\" was not drawn";
   }
   EXPECT_GT(checked_, 0);
+}
+
+// A letter the face lacks would show as its box for a missing character.
+TEST_P(TranslationLayoutTest, FaceHasEveryLetterOfEveryText) {
+  for (const std::string& translation : translations_) {
+    for (const char32_t c : DecodeUtf8(translation)) {
+      EXPECT_TRUE(font_->HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " of \""
+                                      << translation << "\" has no glyph in IPAGothic";
+    }
+  }
+}
+
+// The letters German and Spanish need beyond ASCII, whether or not today's
+// texts use each; and one the face does not have, which is told apart.
+TEST(TranslationFaceTest, HasTheLettersOfGermanAndSpanish) {
+  if (!FindIpaGothic()) {
+    GTEST_SKIP() << MissingFaceMessage("not found by fontconfig");
+  }
+  TtfTextRasterizer font;
+  for (const char32_t c : DecodeUtf8("äöüßÄÖÜ áéíóúüñÁÉÍÓÚÑ ¿¡ «»")) {
+    EXPECT_TRUE(font.HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_FALSE(font.HasGlyph(U'\U0001F600'));  // an emoji, which the face lacks
 }
 
 std::vector<std::string_view> TranslatedLanguages() {

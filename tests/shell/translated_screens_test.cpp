@@ -1,5 +1,5 @@
-// The screens in English: every text the player reads is translated, and
-// every translation is shown somewhere.
+// The screens in each language of the catalogues: every text the player reads
+// is translated, and every translation is shown somewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "box_font.h"
 #include "catalogue.h"
@@ -51,16 +52,19 @@ std::set<std::string> DrawnTexts(std::string_view language) {
   return texts;
 }
 
-TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
-  const std::set<std::string> drawn = DrawnTexts(kEnglish);
+// Each language of the catalogues, by its code.
+class TranslatedScreensTest : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(TranslatedScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
+  const std::set<std::string> drawn = DrawnTexts(GetParam());
   for (const std::string& text : drawn) {
     EXPECT_FALSE(HasJapanese(text)) << text;
   }
   // The start-up boxes are the platform's, not drawn on a screen.
-  const std::set<std::string_view> boxes = {Translate(kEnglish, kAlreadyRunningMessage),
-                                            Translate(kEnglish, kTileSheetMissingMessage)};
+  const std::set<std::string_view> boxes = {Translate(GetParam(), kAlreadyRunningMessage),
+                                            Translate(GetParam(), kTileSheetMissingMessage)};
   for (const Catalogue& catalogue : Catalogues()) {
-    if (catalogue.code != kEnglish) {
+    if (catalogue.code != GetParam()) {
       continue;
     }
     for (const CatalogueEntry& entry : catalogue.entries) {
@@ -71,35 +75,38 @@ TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
   }
 }
 
-// The same walk in Japanese meets every text the English one translates: the
+// The same walk in Japanese meets every text the other one translates: the
 // catalogue covers what the screens show.
-TEST(EnglishScreensTest, EveryJapaneseTextHasItsTranslation) {
+TEST_P(TranslatedScreensTest, EveryJapaneseTextHasItsTranslation) {
   for (const std::string& text : DrawnTexts(kJapanese)) {
     if (HasJapanese(text)) {
-      EXPECT_NE(Translate(kEnglish, text), text) << text << " has no English";
+      EXPECT_NE(Translate(GetParam(), text), text) << text << " has no translation";
     }
   }
 }
 
-// A window made on an English desktop.
-class EnglishWindowTest : public ShellTest {
+// A window made on a desktop in the language of the catalogue.
+class TranslatedWindowTest : public ShellTest,
+                             public testing::WithParamInterface<std::string_view> {
  protected:
-  EnglishWindowTest() : ShellTest({std::nullopt, kEnglish}) {}
+  TranslatedWindowTest() : ShellTest({std::nullopt, GetParam()}) {}
 };
 
-// The version stands in the about screen's English text as in its Japanese.
-TEST_F(EnglishWindowTest, AboutScreenShowsTheVersion) {
+// The version stands in the about screen's text as in its Japanese, after the
+// word for it and before the six blanks.
+TEST_P(TranslatedWindowTest, AboutScreenShowsTheVersion) {
   RecordingBoxFont font;
   platform.font = &font;
   Create();
   form.Btn_LeftClick();
-  const std::string version = "Version " + std::string(kGameVersion) + "      (";
-  EXPECT_TRUE(std::any_of(font.texts.begin(), font.texts.end(),
-                          [&](const auto& drawn) { return drawn.first.starts_with(version); }));
+  const std::string version = " " + std::string(kGameVersion) + "      (";
+  EXPECT_TRUE(std::any_of(font.texts.begin(), font.texts.end(), [&](const auto& drawn) {
+    return drawn.first.find(version) != std::string::npos;
+  }));
 }
 
 // As in Japanese: the glyphs of the first screen are ready before it is drawn.
-TEST_F(EnglishWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
+TEST_P(TranslatedWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
   RecordingBoxFont prepared;
   form.PrepareFirstScreen(prepared);
   std::set<std::pair<char32_t, int>> ready;
@@ -111,7 +118,7 @@ TEST_F(EnglishWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
   RecordingBoxFont font;
   platform.font = &font;
   Create();
-  ASSERT_EQ(form.TextLanguage, kEnglish);
+  ASSERT_EQ(form.TextLanguage, GetParam());
   ASSERT_FALSE(font.texts.empty());
   for (const auto& [text, size] : font.texts) {
     for (const char32_t c : DecodeUtf8(text)) {
@@ -120,6 +127,23 @@ TEST_F(EnglishWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
     }
   }
 }
+
+std::vector<std::string_view> TranslatedLanguages() {
+  std::vector<std::string_view> codes;
+  for (const Catalogue& catalogue : Catalogues()) {
+    codes.push_back(catalogue.code);
+  }
+  return codes;
+}
+
+std::string CodeName(const testing::TestParamInfo<std::string_view>& info) {
+  return std::string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, TranslatedScreensTest,
+                         testing::ValuesIn(TranslatedLanguages()), CodeName);
+INSTANTIATE_TEST_SUITE_P(Catalogues, TranslatedWindowTest, testing::ValuesIn(TranslatedLanguages()),
+                         CodeName);
 
 }  // namespace
 }  // namespace veldran::test
