@@ -10,23 +10,23 @@
 namespace veldran {
 namespace {
 
-std::uint8_t ActionOf(PadInput input) {
+Action ActionOf(PadInput input) {
   switch (input) {
     case PadInput::Left:
-      return action::kLeft;
+      return Action::Left;
     case PadInput::Right:
-      return action::kRight;
+      return Action::Right;
     case PadInput::Down:
-      return action::kDown;
+      return Action::Down;
     case PadInput::Drop:
-      return action::kDown2;
+      return Action::Down2;
     case PadInput::Rotate:
-      return action::kRotate;
+      return Action::Rotate;
     case PadInput::Start:
     case PadInput::Other:
       break;
   }
-  return action::kNone;
+  return Action::None;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void TFrm_Main::PauseGame() {
   Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
   GameClock.Pause();
   OpenScreen(std::make_unique<PauseScreen>(TextLanguage), [this] { ResumeGame(); });
 }
