@@ -10,7 +10,7 @@
 
 namespace veldran {
 
-// Only a copy that holds the single-copy guard records games, so nothing
+// Only a copy that holds the single-instance guard records games, so nothing
 // else writes here meanwhile.
 void SdlPlatform::KeepReplay(const Replay& replay) {
   const std::string folder = Locations().replayFolder;

@@ -28,7 +28,8 @@ namespace veldran {
 namespace {
 
 constexpr const char* kWindowClass = "veldran";
-constexpr const char* kApplicationId = "org.veldran.Veldran";
+// From the build, which names the desktop entry and the metadata alike.
+constexpr const char* kApplicationId = VELDRAN_APP_ID;
 
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);

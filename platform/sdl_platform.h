@@ -39,7 +39,7 @@ class SdlPlatform final : public ShellPlatform {
   // reaches a display; false (after saying why on standard error) when it
   // does not. Meanwhile finds and opens the face, and draws the glyphs of
   // `firstScreen`'s first screen when given. Reads and writes none of the
-  // player's files, so it can run before the single-copy lock. RunWindow
+  // player's files, so it can run before the single-instance guard. RunWindow
   // calls it when it has not been called.
   bool OpenDisplay(const GameWindow* firstScreen = nullptr);
 
