@@ -16,6 +16,7 @@
 #include "display_check.h"
 #include "sdl_platform.h"
 #include "standard_error.h"
+#include "thread_start.h"
 #include "ttf_text.h"
 
 namespace veldran {
@@ -100,7 +101,6 @@ bool VideoStartsVisibly() {
 // Runs beside SDL's video start, on a thread that takes none of the close
 // signals: they must find the event loop's thread.
 void SdlPlatform::PrepareFace(const GameWindow* firstScreen) {
-  const CloseSignalsHeldBack noSignals;
   try {
     font_ = std::make_unique<TtfTextRasterizer>();
     if (firstScreen != nullptr) {
@@ -143,7 +143,8 @@ bool SdlPlatform::OpenDisplay(const GameWindow* firstScreen) {
     // video's start: side by side, the first picture comes sooner. The
     // locale's variable is set before the thread starts and given back after
     // it has ended.
-    const std::jthread face([this, firstScreen] { PrepareFace(firstScreen); });
+    const auto face =
+        StartThreadWithoutSignals<std::jthread>([this, firstScreen] { PrepareFace(firstScreen); });
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
     SayOnStandardError(e.what());
