@@ -63,7 +63,7 @@ struct Desktop {
 
  private:
   static SoundSeam& Silent() {
-    static NoSound none;
+    static NullSound none;
     return none;
   }
 };
