@@ -10,6 +10,10 @@
 
 namespace veldran {
 
+std::string SdlPlatform::ReplayFolder() {
+  return Locations().replayFolder;
+}
+
 // Only a copy that holds the single-copy guard records games, so nothing
 // else writes here meanwhile.
 void SdlPlatform::KeepReplay(const Replay& replay) {

@@ -54,6 +54,7 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
   void KeepReplay(const Replay& replay) override;
+  std::string ReplayFolder() override;
   void ClearUnfinishedSaves() override;
 
   TextRasterizer& Font() override;
