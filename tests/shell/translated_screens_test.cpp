@@ -13,7 +13,9 @@
 #include "catalogue.h"
 #include "language.h"
 #include "screen_tour.h"
+#include "settings_screen.h"
 #include "shell_fixture.h"
+#include "shown_texts.h"
 #include "startup.h"
 #include "text_layout.h"
 #include "utf8.h"
@@ -45,6 +47,17 @@ std::set<std::string> DrawnTexts(std::string_view language) {
     form.SubFlag = 1;
     form.RefleshText();
   }
+  // Keys of every kind of name, on the help screen and the mode page.
+  form.CloseScreen();
+  form.FMode = TScreenMode::smTitle;
+  form.SubState = 1;
+  form.KeyLeft = 93;     // the menu key
+  form.KeyRight = 96;    // the keypad's 0
+  form.KeyDown = 32;     // Space
+  form.KeyDown2 = 250;   // no key's
+  form.KeyRotate = 112;  // F1
+  form.RefleshImage();
+  form.OpenHelp();
   std::set<std::string> texts;
   for (const auto& [text, size] : font.texts) {
     texts.insert(text);
@@ -67,9 +80,14 @@ TEST_P(TranslatedScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
     if (catalogue.code != GetParam()) {
       continue;
     }
+    std::set<std::string, std::less<>> texts;
+    for (const CatalogueEntry& entry : catalogue.entries) {
+      texts.emplace(entry.text);
+    }
+    const auto shown = ShownTexts({drawn.begin(), drawn.end()}, texts);
     for (const CatalogueEntry& entry : catalogue.entries) {
       if (!boxes.contains(entry.text)) {
-        EXPECT_TRUE(drawn.contains(std::string(entry.text))) << entry.text << " is never shown";
+        EXPECT_TRUE(shown.contains(entry.text)) << entry.text << " is never shown";
       }
     }
   }
@@ -77,11 +95,40 @@ TEST_P(TranslatedScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
 
 // The same walk in Japanese meets every text the other one translates: the
 // catalogue covers what the screens show.
+// A text drawn from one with blanks has the translation of that one, and
+// its fillings theirs.
 TEST_P(TranslatedScreensTest, EveryJapaneseTextHasItsTranslation) {
-  for (const std::string& text : DrawnTexts(kJapanese)) {
-    if (HasJapanese(text)) {
-      EXPECT_NE(Translate(GetParam(), text), text) << text << " has no translation";
+  std::set<std::string, std::less<>> withBlanks;
+  for (const Catalogue& catalogue : Catalogues()) {
+    for (const CatalogueEntry& entry : catalogue.entries) {
+      if (entry.id.find("%1") != std::string_view::npos) {
+        withBlanks.emplace(entry.id);
+      }
     }
+  }
+  std::vector<std::string> texts;
+  for (const std::string& text : DrawnTexts(kJapanese)) {
+    texts.push_back(text);
+  }
+  // Each language is named in itself, in every language.
+  std::set<std::string_view> names;
+  for (const std::string_view code : LanguageCodes()) {
+    names.insert(LanguageName(code));
+  }
+  while (!texts.empty()) {
+    const std::string text = texts.back();
+    texts.pop_back();
+    if (!HasJapanese(text) || Translate(GetParam(), text) != text || names.contains(text)) {
+      continue;
+    }
+    bool filled = false;
+    for (const std::string& blanks : withBlanks) {
+      if (const auto fillings = FillingsOf(text, blanks)) {
+        filled = true;
+        texts.insert(texts.end(), fillings->begin(), fillings->end());
+      }
+    }
+    EXPECT_TRUE(filled) << text << " has no translation";
   }
 }
 
