@@ -23,9 +23,13 @@
 namespace veldran::test {
 namespace {
 
+// A full-width character other than an arrow, which belongs to no language
+// and may stand in any text for an arrow key.
 bool HasJapanese(std::string_view text) {
   const std::u32string chars = DecodeUtf8(text);
-  return std::any_of(chars.begin(), chars.end(), IsFullWidth);
+  return std::any_of(chars.begin(), chars.end(), [](char32_t c) {
+    return IsFullWidth(c) && !(c >= U'\u2190' && c <= U'\u21FF');
+  });
 }
 
 // Every text of the tour, and the key configuration's prompts for each
