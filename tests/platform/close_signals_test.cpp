@@ -203,9 +203,9 @@ TEST_P(CloseSignalTest, AStuckSaveEndsAtTheDeadline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, testing::Values(SIGHUP, SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGHUP   ? "Hangup"
-                                              : info.param == SIGINT ? "Interrupt"
+                         [](const auto& instance) {
+                           return std::string(instance.param == SIGHUP   ? "Hangup"
+                                              : instance.param == SIGINT ? "Interrupt"
                                                                      : "Terminate");
                          });
 

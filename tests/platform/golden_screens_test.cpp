@@ -26,13 +26,14 @@
 #include "screen_tour.h"
 #include "sdl_bitmap_io.h"
 #include "ttf_text.h"
+#include "source_files.h"
 
 namespace veldran::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGoldenDir = VELDRAN_SOURCE_DIR "/tests/data/golden";
+const fs::path kGoldenDir = TestDataPath("golden");
 // Relative to the working folder: the build folder of these tests under CTest.
 const fs::path kDrawnDir = "golden-drawn";
 
@@ -90,7 +91,7 @@ class GoldenScreenTest : public testing::TestWithParam<Shot> {
       TtfTextRasterizer font;
       for (const std::string_view language : LanguageCodes()) {
         ScreenTour tour(font,
-                        LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/" + std::string(kTileSheetName)),
+                        LoadBmpFile(SourcePath("assets/" + std::string(kTileSheetName))),
                         language);
         tour.Run([&](std::string_view name, const Bitmap& picture) {
           drawn_.emplace(ShotName({language, name}), picture);
@@ -150,8 +151,8 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
 
 // TitlePage0 in Japanese, TitlePage0En in English.
 INSTANTIATE_TEST_SUITE_P(Tour, GoldenScreenTest, testing::ValuesIn(AllShots()),
-                         [](const auto& info) {
-                           const Shot& shot = info.param;
+                         [](const auto& instance) {
+                           const Shot& shot = instance.param;
                            return CaseName(shot.screen) +
                                   (shot.language == kJapanese ? "" : CaseName(shot.language));
                          });

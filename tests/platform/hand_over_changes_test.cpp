@@ -37,8 +37,8 @@ sdl::SurfacePtr MakeSurface(int w, int h, Uint32 format) {
 // A 40 x 30 picture of a few colours and a surface that shows it at `scale`,
 // with a copy of what it shows.
 struct Shown {
-  explicit Shown(int scale = 1, Uint32 format = SDL_PIXELFORMAT_RGB888)
-      : picture(40, 30), surface(MakeSurface(40 * scale, 30 * scale, format)), scale(scale) {
+  explicit Shown(int factor = 1, Uint32 format = SDL_PIXELFORMAT_RGB888)
+      : picture(40, 30), surface(MakeSurface(40 * factor, 30 * factor, format)), scale(factor) {
     picture.canvas.BrushColor = kRed;
     picture.canvas.FillRect(5, 5, 20, 12);
     kept = picture;

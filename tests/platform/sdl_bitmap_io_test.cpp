@@ -19,6 +19,7 @@
 
 #include "bmp_writer.h"
 #include "scratch_folder.h"
+#include "source_files.h"
 
 namespace veldran::test {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(LoadBmpFileTest, RefusesAFileLongerThanAnyPictureWithinTheBound) {
 }
 
 TEST(TileSheetTest, IsOneRowOfAtLeastEightTiles) {
-  const Bitmap sheet = LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/block.bmp");
+  const Bitmap sheet = LoadBmpFile(SourcePath("assets/block.bmp"));
   EXPECT_EQ(sheet.Height(), 16);
   EXPECT_GE(sheet.Width(), 8 * 16);
   EXPECT_EQ(sheet.Width() % 16, 0);

@@ -1,6 +1,7 @@
 // Text through the real IPAGothic face: cell boxes, baselines, legibility,
 // the glyph cache, and the messages when the face is missing.
 #include "ttf_text.h"
+#include "source_files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(TextCellsTest, MissingFaceMessageTellsThePlayerWhatToInstall) {
 }
 
 TEST(TtfTextRasterizerTest, UnreadableFaceFileIsNamed) {
-  const std::string path = VELDRAN_SOURCE_DIR "/CMakeLists.txt";
+  const std::string path = SourcePath("CMakeLists.txt");
   try {
     TtfTextRasterizer rasterizer(path);
     FAIL() << "no error";

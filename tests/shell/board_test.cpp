@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The board cell decides the copy, also for a digit of the piece.
         {"PieceOverAMarkedCell", true, true, {2, 8, k123}, {{2, 8}}, kFullLine},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ShellTest, LimitLineLiesOnTheBorderBetweenRowsTwoAndThree) {
   Create();

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"KeyRefusedAsTaken", Mode::smKeyConfig, 1, kA, {}},
                       ScreenCase{"FifthKeyTaken", Mode::smKeyConfig, 4, kQ, {"confirm"}},
                       ScreenCase{"KeysLeftWithEscape", Mode::smKeyConfig, 2, kEscape, {"confirm"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---------------------------------------------------------------------------
 // Games. The board: a chain of two links waits for a piece of 4, 4, 1 in
@@ -226,7 +226,7 @@ TEST_P(GameEndSoundTest, TheEndIsHeardOnceAndAFanfareWhenItBeatsTheHighScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HighScore, GameEndSoundTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Beaten" : "NotBeaten"; });
+                         [](const auto& instance) { return instance.param ? "Beaten" : "NotBeaten"; });
 
 // ---------------------------------------------------------------------------
 // M.
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"VolumeNegative", "[sound]\nvolume=-5\n", false, false, 100, "reads \"-5\""},
         SettingsCase{"VolumeNoNumber", "[Sound]\nVolume=loud\n", false, false, 100,
                      "reads \"loud\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SoundTest, TheCloseWritesTheMuteOnlyWhenMSwitchedIt) {
   platform.settings = "[Sound]\nVolume=70\n; mine\n";

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  true,
                  {"open 0", "close 0"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // The index of the first sample played at `level` or above.
 std::size_t FirstAtLeast(const Samples& played, std::int16_t level) {
