@@ -17,7 +17,7 @@ using Amounts = std::vector<std::int32_t>;
 Amounts Repeat(std::initializer_list<std::pair<std::int32_t, int>> runs) {
   Amounts amounts;
   for (const auto& [amount, times] : runs) {
-    amounts.insert(amounts.end(), times, amount);
+    amounts.insert(amounts.end(), static_cast<std::size_t>(times), amount);
   }
   return amounts;
 }

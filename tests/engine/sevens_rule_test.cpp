@@ -46,7 +46,7 @@ TEST_P(DigitGroupTest, IsASetExactlyForTheGroupsOfTheRule) {
     TPzlField& field = rig.field;
     const Step step = StepOf(dir);
     for (int i = 0; i < 3; ++i) {
-      const char d = c.digits[i];
+      const char d = c.digits[static_cast<std::size_t>(i)];
       field.SetNum(3 + i * step.col, 10 + i * step.row,
                    static_cast<std::uint8_t>(d == '.' ? 0 : d - '0'));
     }
@@ -56,7 +56,11 @@ TEST_P(DigitGroupTest, IsASetExactlyForTheGroupsOfTheRule) {
     EXPECT_EQ(field.FRate, c.rateAfter);
     EXPECT_EQ(field.FPending, c.pendingAfter);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(field.FCells[3 + i * step.col][10 + i * step.row].Mark, c.isSet ? 1 : 0);
+      EXPECT_EQ(field
+                    .FCells[static_cast<std::size_t>(3 + i * step.col)]
+                           [static_cast<std::size_t>(10 + i * step.row)]
+                    .Mark,
+                c.isSet ? 1 : 0);
     }
   }
 }

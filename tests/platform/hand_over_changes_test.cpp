@@ -47,8 +47,9 @@ struct Shown {
     }
     // Each pixel a scale x scale block, as a window at that scale holds it.
     for (int y = 0; y < surface->h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                            static_cast<size_t>(y) * surface->pitch);
+      auto* row =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                    static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
       for (int x = 0; x < surface->w; ++x) {
         row[x] = picture.Pixel(x / scale, y / scale);
       }

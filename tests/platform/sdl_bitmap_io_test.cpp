@@ -67,7 +67,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // junk in the fourth byte of each pixel.
 std::vector<std::uint8_t> TopDown32(const Bitmap& bitmap) {
   std::vector<std::uint8_t> out = {'B', 'M'};
-  const std::uint32_t imageBytes = 4u * bitmap.Width() * bitmap.Height();
+  const auto imageBytes = static_cast<std::uint32_t>(4 * bitmap.Width() * bitmap.Height());
   Put32(out, 54 + imageBytes);
   Put32(out, 0);
   Put32(out, 54);

@@ -55,7 +55,7 @@ class RenderTest : public ::testing::Test {
 std::unique_ptr<TtfTextRasterizer> RenderTest::rasterizer_;
 
 int Coverage(const TextMask& mask, int x, int y) {
-  return mask.coverage[y * mask.width + x];
+  return mask.coverage[static_cast<std::size_t>(y * mask.width + x)];
 }
 
 bool AnyCoverage(const TextMask& mask, int x1, int x2, int y1, int y2) {
@@ -103,7 +103,7 @@ TEST_F(RenderTest, BoxIsTheCharacterCells) {
     const TextMask mask = Render(c.text, c.points);
     EXPECT_EQ(mask.width, c.width);
     EXPECT_EQ(mask.height, c.height);
-    EXPECT_EQ(mask.coverage.size(), static_cast<size_t>(c.width) * c.height);
+    EXPECT_EQ(mask.coverage.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
   }
 }
 

@@ -213,7 +213,7 @@ class TwoLoops {
       const std::uint64_t inputMs = input ? input->ms : endMs;
       std::uint64_t woke = inputMs;
       if (quiet != kNone) {
-        woke = std::min<std::uint64_t>(inputMs, schedule.WaitMs(0, quiet));
+        woke = std::min(inputMs, static_cast<std::uint64_t>(schedule.WaitMs(0, quiet)));
         // Every tick slept through shows what the last wake-up showed.
         ASSERT_NO_FATAL_FAILURE(TickUntil(woke - 1, Hash(sleeping_.platform.shown)));
         if (const std::uint32_t due = schedule.DueTicks(woke, quiet + 1); due > 0) {

@@ -226,7 +226,9 @@ TEST_P(GameEndSoundTest, TheEndIsHeardOnceAndAFanfareWhenItBeatsTheHighScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HighScore, GameEndSoundTest, ::testing::Values(false, true),
-                         [](const auto& instance) { return instance.param ? "Beaten" : "NotBeaten"; });
+                         [](const auto& instance) {
+                           return instance.param ? "Beaten" : "NotBeaten";
+                         });
 
 // ---------------------------------------------------------------------------
 // M.
@@ -391,7 +393,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   const std::uint16_t keys[] = {kA, kD, kJ, kD, kA, kW, kS};
   for (int tick = 0; platform.replays.empty() && tick < 100000; ++tick) {
     if (tick % 37 == 0) {
-      key(keys[(tick / 37) % std::size(keys)]);
+      key(keys[static_cast<std::size_t>(tick / 37) % std::size(keys)]);
     }
     clock.AddSeconds(0.05);
     form.Tick();
