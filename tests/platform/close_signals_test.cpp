@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, testing::Values(SIGHUP, SIGIN
                          [](const auto& instance) {
                            return std::string(instance.param == SIGHUP   ? "Hangup"
                                               : instance.param == SIGINT ? "Interrupt"
-                                                                     : "Terminate");
+                                                                         : "Terminate");
                          });
 
 // Started under nohup, a hang-up is nobody's business.

@@ -25,8 +25,8 @@
 #include "pictures.h"
 #include "screen_tour.h"
 #include "sdl_bitmap_io.h"
-#include "ttf_text.h"
 #include "source_files.h"
+#include "ttf_text.h"
 
 namespace veldran::test {
 namespace {
@@ -90,8 +90,7 @@ class GoldenScreenTest : public testing::TestWithParam<Shot> {
     try {
       TtfTextRasterizer font;
       for (const std::string_view language : LanguageCodes()) {
-        ScreenTour tour(font,
-                        LoadBmpFile(SourcePath("assets/" + std::string(kTileSheetName))),
+        ScreenTour tour(font, LoadBmpFile(SourcePath("assets/" + std::string(kTileSheetName))),
                         language);
         tour.Run([&](std::string_view name, const Bitmap& picture) {
           drawn_.emplace(ShotName({language, name}), picture);
