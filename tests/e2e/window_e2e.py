@@ -5,8 +5,8 @@ A running game paused and resumed with its keys (the board hidden, the clock
 standing), paused by a lost focus and staying so when the focus comes back,
 the key configuration left with Escape, F11 and Alt+Enter under a window
 manager (openbox) with the picture centred at the largest whole scale, the
-full-screen choice remembered and overridden for one run, and a fixed scale
-too large for the screen cut down. Each scenario has an X server of its own,
+full-screen choice remembered and overridden for one run, a fixed scale too
+large for the screen cut down, and displays of every depth. Each scenario has an X server of its own,
 and each game its own network namespace where that can be had, so its
 single-copy lock meets no other game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
@@ -449,6 +449,37 @@ def scale_too_large_is_cut(desktop):
                    lambda: desktop.grab(*game.origin, 2 * w, 2 * h) == title)
         check(game.close_window() == 0, "the close failed")
     check(desktop.read_settings().startswith("[Display]\nScale=3\n"), "the Scale entry was changed")
+
+
+# Every depth an X display may have: where the window surface takes the
+# display's pixels, and a deep-colour one where only a renderer reaches them,
+# the title shows and answers a key; on a palette display nothing of SDL's can
+# show the picture, and the game says so instead of showing a blank window.
+DISPLAY_DEPTHS = ((8, False), (15, True), (16, True), (24, True), (30, True))
+
+
+@scenario()
+def every_display_depth(desktop):
+    for depth, shows in DISPLAY_DEPTHS:
+        x = vh.Desktop(desktop.tools, depth=depth, options=desktop.options,
+                       game_prefix=desktop.game_prefix)
+        try:
+            game = x.start_game()
+            if shows:
+                game.wait_window()
+                game.wait_picture("title page 0 at depth %d" % depth, title_page0)
+                game.key("j")
+                game.wait_picture("mode selection at depth %d" % depth, cursor_at(140))
+                status = game.close_window()
+                check(status == 0, "the close failed at depth %d (status %s): %s"
+                      % (depth, status, game.stderr_text()))
+                continue
+            wait_until("the message at depth %d" % depth,
+                       lambda: "cannot be shown on this display" in game.stderr_text())
+            status = x.answer_message_box(game)
+            check(status == 1, "exit status %s, not 1, at depth %d" % (status, depth))
+        finally:
+            x.close()
 
 
 if __name__ == "__main__":

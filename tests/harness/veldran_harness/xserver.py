@@ -120,9 +120,11 @@ class ScreenSaverProbe:
 class XServer:
     """A private Xvfb. It picks a free display itself and says which through a
     pipe once it takes connections, so servers started side by side never
-    reach for the same number. `folder` is a scratch folder of its own."""
+    reach for the same number. `folder` is a scratch folder of its own;
+    `depth` the screen's bits a pixel (8, 15, 16, 24 or 30)."""
 
-    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-"):
+    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-",
+                 depth=24):
         self.width, self.height = size
         self.facts = facts
         self.folder = tempfile.mkdtemp(prefix=prefix)
@@ -130,7 +132,7 @@ class XServer:
         read_end, write_end = os.pipe()
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (size + (depth,)),
                  "-noreset", "-nolisten", "tcp"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
