@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -99,6 +100,14 @@ bool WaitEvent(const DisplayWait& display, const Pads& pads, SDL_Event& event, i
   return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
 }
 
+// The sooner of two waits in milliseconds, -1 standing for no end.
+int Sooner(int a, int b) {
+  if (a < 0) {
+    return b;
+  }
+  return b < 0 ? a : std::min(a, b);
+}
+
 }  // namespace
 
 bool IsFullscreenKey(const SDL_Keysym& key) {
@@ -112,7 +121,8 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 // ticks slept through run when the loop wakes, before the event that woke it,
 // as they would have run before it. The pads' news is fetched at the start of
 // a turn once the waker has brought word of it: SDL is told not to look for
-// it itself (see PadWaker).
+// it itself (see PadWaker); a pad the waker cannot watch is fetched every
+// tick, the loop waking for it while such a pad is open.
 CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) {
   TickSchedule ticks(SDL_GetTicks64());
   FullscreenPresses fullscreen;
@@ -123,8 +133,10 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     SDL_Event event;
     bool got = false;
     const std::uint32_t quiet = window.QuietTicks();
+    const int padWait = pads.NeedsFetching() ? static_cast<int>(TickSchedule::kPeriodMs) : -1;
     if (quiet != GameWindow::kNoTicks) {
-      got = WaitEvent(display, pads, event, ticks.WaitMs(SDL_GetTicks64(), quiet));
+      got = WaitEvent(display, pads, event,
+                      Sooner(ticks.WaitMs(SDL_GetTicks64(), quiet), padWait));
       // A stop (SIGSTOP) ends in this wait: the game pauses as of before it,
       // before the ticks that fell due meanwhile could run.
       Continue(window);
@@ -134,7 +146,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         ticks.TicksDone(due, SDL_GetTicks64());
       }
     } else {
-      got = WaitEvent(display, pads, event, -1);
+      got = WaitEvent(display, pads, event, padWait);
       Continue(window);
       ticks.Slept(SDL_GetTicks64());
     }
