@@ -65,10 +65,17 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
     return false;
   }
   if (!fullscreen) {
-    // Back to the window's own size even where SDL never saw the full screen's
+    // Back to the window's own size where SDL never saw the full screen's
     // size arrive, or its windowed size taken over by it: with no window
-    // manager, quick switches leave it so.
-    SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+    // manager, quick switches leave it so. Only then: SDL moves the window
+    // with its size, counting the frame in a way some window managers
+    // (xfwm4) take for a move by the frame's size, a step each round trip.
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w != kScreenWidth * scale_ || h != kScreenHeight * scale_) {
+      SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+    }
   }
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;

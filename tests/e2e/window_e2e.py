@@ -451,6 +451,51 @@ def scale_too_large_is_cut(desktop):
     check(desktop.read_settings().startswith("[Display]\nScale=3\n"), "the Scale entry was changed")
 
 
+# Under each window manager, and with none, a window that went to the full
+# screen and back stands where it stood, at its size, however often.
+ROUND_TRIPS = 4
+
+
+@scenario()
+def fullscreen_round_trips_keep_the_place(desktop):
+    w, h = desktop.facts.picture_size
+    for manager in (False, "openbox", "xfwm4"):
+        x = vh.Desktop(desktop.tools, FULL_HD, window_manager=manager, options=desktop.options,
+                       game_prefix=desktop.game_prefix)
+        try:
+            game = x.start_game().wait_window()
+            x.wait_screen("title page 0", title_page0)
+            place = x.window_geometry(game.window)
+            for trip in range(ROUND_TRIPS):
+                game.key("F11")
+                if manager:
+                    game.wait_fullscreen()
+                else:
+                    # The window keeps its size and shows the top-left part of
+                    # a screen-sized picture, where the title is not.
+                    x.wait_screen("the full screen's picture",
+                                  lambda s: not title_page0(s), box=place[0] + (w, h))
+                game.key("F11")
+                if manager:
+                    game.wait_windowed()
+                x.wait_screen("title page 0 after round trip %d" % (trip + 1), title_page0,
+                              box=place[0] + (w, h))
+                last = [None]
+
+                def back():
+                    last[0] = x.window_geometry(game.window)
+                    return last[0] == place
+                try:
+                    wait_until("the window back in its place", back, timeout=5)
+                except vh.Failure:
+                    raise vh.Failure("under %s, round trip %d left the window at %s, not %s"
+                                     % (manager or "no window manager", trip + 1, last[0],
+                                        place))
+            check(game.close_window() == 0, "the close failed")
+        finally:
+            x.close()
+
+
 # Every depth an X display may have: where the window surface takes the
 # display's pixels, and a deep-colour one where only a renderer reaches them,
 # the title shows and answers a key; on a palette display nothing of SDL's can
