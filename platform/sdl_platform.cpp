@@ -15,6 +15,7 @@
 #include "sdl_bitmap_io.h"
 #include "standard_error.h"
 #include "startup.h"
+#include "startup_notice.h"
 #include "ttf_text.h"
 
 namespace veldran {
@@ -231,6 +232,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
       signals_->WindowOpens();  // from here a signal closes the window and saves
       window_->Show();
       window_->Repaint(window.Picture());
+      EndStartupNotification(window_->Handle());
       OpenPads();  // after the first picture: a start must not wait for them
       request = RunEventLoop(*window_, window, pads_);
     }

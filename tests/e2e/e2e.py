@@ -60,6 +60,33 @@ def title_and_mode_selection(desktop):
     check(cursor_at(140)(desktop.screenshot()), "page 1 changed on Left, Right or Down2")
 
 
+@scenario()
+def startup_notification_ended(desktop):
+    # A launch from the desktop's menu shows a busy pointer until the program
+    # says it has started: the window's showing must end it, by its ID.
+    heard_path = os.path.join(desktop.tmp, "startup-messages")
+    with open(heard_path, "w") as heard:
+        listener = subprocess.Popen(
+            [os.path.join(desktop.options.build_dir, "tests", "e2e", "startup_listen")],
+            env=desktop.env, stdout=heard, stderr=subprocess.DEVNULL)
+    try:
+        def messages():
+            with open(heard_path) as f:
+                return f.read().splitlines()
+        wait_until("the listener", lambda: "listening" in messages())
+        launch = 'menu-launch/veldran "1" \\ 42_TIME1234'
+        game = desktop.start_game(env=dict(desktop.env, DESKTOP_STARTUP_ID=launch)).wait_window()
+        expected = 'remove: ID="menu-launch/veldran \\"1\\" \\\\ 42_TIME1234"'
+        wait_until("the launch ended", lambda: expected in messages())
+        desktop.wait_screen("title page 0", title_page0)
+        check(game.close_window() == 0, "the close failed")
+        check(messages().count(expected) == 1, "the launch was ended %d times"
+              % messages().count(expected))
+    finally:
+        listener.kill()
+        listener.wait()
+
+
 def with_virtual_pad(desktop, fifo):
     """The game's environment with a pad that has no device file plugged in
     (the preloaded virtual_pad), pressed through the named pipe `fifo`."""
