@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "close_rescue.h"
 #include "close_signals.h"
 #include "continue_signal.h"
 #include "display_wait.h"
@@ -31,10 +32,16 @@ struct FullscreenPresses {
       return;
     }
     const bool fullscreen = !sdlWindow.Fullscreen();
-    if (sdlWindow.SetFullscreen(fullscreen)) {
+    bool switched = false;
+    {
+      const DisplayCall switching;
+      switched = sdlWindow.SetFullscreen(fullscreen);
+    }
+    if (switched) {
       window.FullscreenToggled(fullscreen);
       // The window's own events of the switch may come late, or, with no
       // window manager, not at all: what it shows follows the switch now.
+      const DisplayCall repainting;
       sdlWindow.Repaint(window.Picture());
     }
   }
@@ -76,9 +83,11 @@ bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, Sdl
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          const DisplayCall repainting;
           sdlWindow.Repaint(window.Picture());
           break;
+        }
         default:
           break;
       }
@@ -93,6 +102,7 @@ bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, Sdl
 // The next event, after a sleep of at most `timeoutMs` (-1: as long as it
 // takes); false when none came. The wait may end early with none.
 bool WaitEvent(const DisplayWait& display, const Pads& pads, SDL_Event& event, int timeoutMs) {
+  const DisplayCall waiting;
   if (display.Usable()) {
     display.Wait(timeoutMs, pads.WakeFd());
     return SDL_PollEvent(&event) != 0;
@@ -160,7 +170,11 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
       } while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1);
       fullscreen.Switch(sdlWindow, window);
     }
-    screenSaver.Keep(window.KeepsScreenAwake());
+    const bool awake = window.KeepsScreenAwake();
+    {
+      const DisplayCall keeping;
+      screenSaver.Keep(awake);
+    }
     if (window.WantsToQuit()) {
       return CloseRequest::ByPlayer;
     }
