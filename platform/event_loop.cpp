@@ -145,8 +145,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     const std::uint32_t quiet = window.QuietTicks();
     const int padWait = pads.NeedsFetching() ? static_cast<int>(TickSchedule::kPeriodMs) : -1;
     if (quiet != GameWindow::kNoTicks) {
-      got = WaitEvent(display, pads, event,
-                      Sooner(ticks.WaitMs(SDL_GetTicks64(), quiet), padWait));
+      got = WaitEvent(display, pads, event, Sooner(ticks.WaitMs(SDL_GetTicks64(), quiet), padWait));
       // A stop (SIGSTOP) ends in this wait: the game pauses as of before it,
       // before the ticks that fell due meanwhile could run.
       Continue(window);

@@ -5,10 +5,12 @@ A running game paused and resumed with its keys (the board hidden, the clock
 standing), paused by a lost focus and staying so when the focus comes back,
 the key configuration left with Escape, F11 and Alt+Enter under a window
 manager (openbox) with the picture centred at the largest whole scale, the
-full-screen choice remembered and overridden for one run, a fixed scale too
-large for the screen cut down, and displays of every depth. Each scenario has an X server of its own,
-and each game its own network namespace where that can be had, so its
-single-copy lock meets no other game's.
+window back in its place after full-screen round trips under openbox, xfwm4
+and none, the full-screen choice remembered and overridden for one run, a
+fixed scale too large for the screen cut down, and displays of every depth.
+Each scenario has an X server of its own, and each game its own network
+namespace where that can be had, so its single-copy lock meets no other
+game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
   window_e2e.py --list
   window_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
