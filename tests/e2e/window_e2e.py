@@ -9,7 +9,7 @@ window back in its place after full-screen round trips under openbox, xfwm4
 and none, the full-screen choice remembered and overridden for one run, a
 fixed scale too large for the screen cut down, and displays of every depth.
 Each scenario has an X server of its own, and each game its own network
-namespace where that can be had, so its single-copy lock meets no other
+namespace where that can be had, so its single-instance guard meets no other
 game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
   window_e2e.py --list

@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "box_font.h"
 #include "catalogue.h"
 #include "language.h"
 #include "screen_tour.h"
+#include "settings_screen.h"
 #include "shell_fixture.h"
+#include "shown_texts.h"
 #include "startup.h"
 #include "text_layout.h"
 #include "utf8.h"
@@ -44,6 +47,17 @@ std::set<std::string> DrawnTexts(std::string_view language) {
     form.SubFlag = 1;
     form.RefleshText();
   }
+  // Keys of every kind of name, on the help screen and the mode page.
+  form.CloseScreen();
+  form.FMode = TScreenMode::smTitle;
+  form.SubState = 1;
+  form.KeyLeft = 93;     // the menu key
+  form.KeyRight = 96;    // the keypad's 0
+  form.KeyDown = 32;     // Space
+  form.KeyDown2 = 250;   // no key's
+  form.KeyRotate = 112;  // F1
+  form.RefleshImage();
+  form.OpenHelp();
   std::set<std::string> texts;
   for (const auto& [text, size] : font.texts) {
     texts.insert(text);
@@ -63,9 +77,14 @@ TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
     if (catalogue.code != kEnglish) {
       continue;
     }
+    std::set<std::string, std::less<>> texts;
+    for (const CatalogueEntry& entry : catalogue.entries) {
+      texts.emplace(entry.text);
+    }
+    const auto shown = ShownTexts({drawn.begin(), drawn.end()}, texts);
     for (const CatalogueEntry& entry : catalogue.entries) {
       if (!boxes.contains(entry.text)) {
-        EXPECT_TRUE(drawn.contains(std::string(entry.text))) << entry.text << " is never shown";
+        EXPECT_TRUE(shown.contains(entry.text)) << entry.text << " is never shown";
       }
     }
   }
@@ -73,11 +92,40 @@ TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
 
 // The same walk in Japanese meets every text the English one translates: the
 // catalogue covers what the screens show.
+// A text drawn from one with blanks has the English of that one, and its
+// fillings theirs.
 TEST(EnglishScreensTest, EveryJapaneseTextHasItsTranslation) {
-  for (const std::string& text : DrawnTexts(kJapanese)) {
-    if (HasJapanese(text)) {
-      EXPECT_NE(Translate(kEnglish, text), text) << text << " has no English";
+  std::set<std::string, std::less<>> withBlanks;
+  for (const Catalogue& catalogue : Catalogues()) {
+    for (const CatalogueEntry& entry : catalogue.entries) {
+      if (entry.id.find("%1") != std::string_view::npos) {
+        withBlanks.emplace(entry.id);
+      }
     }
+  }
+  std::vector<std::string> texts;
+  for (const std::string& text : DrawnTexts(kJapanese)) {
+    texts.push_back(text);
+  }
+  // Each language is named in itself, in every language.
+  std::set<std::string_view> names;
+  for (const std::string_view code : LanguageCodes()) {
+    names.insert(LanguageName(code));
+  }
+  while (!texts.empty()) {
+    const std::string text = texts.back();
+    texts.pop_back();
+    if (!HasJapanese(text) || Translate(kEnglish, text) != text || names.contains(text)) {
+      continue;
+    }
+    bool filled = false;
+    for (const std::string& blanks : withBlanks) {
+      if (const auto fillings = FillingsOf(text, blanks)) {
+        filled = true;
+        texts.insert(texts.end(), fillings->begin(), fillings->end());
+      }
+    }
+    EXPECT_TRUE(filled) << text << " has no English";
   }
 }
 

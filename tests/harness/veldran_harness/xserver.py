@@ -125,7 +125,7 @@ class XServer:
     `depth` the screen's bits a pixel (8, 15, 16, 24 or 30)."""
 
     def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-",
-                 depth=24):
+                 depth=24, extensions_off=()):
         self.width, self.height = size
         self.facts = facts
         self.folder = tempfile.mkdtemp(prefix=prefix)
@@ -134,7 +134,8 @@ class XServer:
         try:
             self.proc = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx%d" % (size + (depth,)), "-noreset", "-nolisten", "tcp"],
+                 "%dx%dx%d" % (size + (depth,)), "-noreset", "-nolisten", "tcp",
+                 *(word for name in extensions_off for word in ("-extension", name))],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)
