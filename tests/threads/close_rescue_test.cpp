@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
 #include <thread>
 
 #include "close_signals.h"
@@ -34,6 +35,10 @@ struct Case {
   bool saves;
   bool closesItself;  // the game's thread reaches its own close
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CloseRescueTest : public testing::TestWithParam<Case> {};
 
@@ -76,14 +81,14 @@ TEST_P(CloseRescueTest, SavesOnlyFromADisplayCallAndEndsWithTheSavesStatus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CloseRescueTest,
-    testing::Values(Case{"HeldByTheDisplay", true, true, false},
-                    Case{"HeldByTheDisplayAndTheSaveFails", true, false, false},
-                    Case{"HeldElsewhere", false, true, false},
-                    Case{"StalledAfterItsOwnClose", false, true, true},
-                    Case{"StalledAfterItsOwnFailedClose", false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CloseRescueTest,
+                         testing::Values(Case{"HeldByTheDisplay", true, true, false},
+                                         Case{"HeldByTheDisplayAndTheSaveFails", true, false,
+                                              false},
+                                         Case{"HeldElsewhere", false, true, false},
+                                         Case{"StalledAfterItsOwnClose", false, true, true},
+                                         Case{"StalledAfterItsOwnFailedClose", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veldran
