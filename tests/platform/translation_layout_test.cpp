@@ -320,7 +320,7 @@ TEST(TranslationFaceTest, HasTheLettersOfGermanAndSpanish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, TranslationLayoutTest, testing::ValuesIn(LanguageCodes()),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace
 }  // namespace veldran::test
