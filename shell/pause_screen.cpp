@@ -77,10 +77,10 @@ ScreenStep PauseScreen::KeyPressed(std::uint16_t key, bool repeat) {
   if (IsPauseKey(key)) {
     return repeat ? ScreenStep::Unchanged : ScreenStep::Leave;
   }
-  if (key == kVkUp || key == form_.KeyDown2) {
+  if (key == kVkUp) {
     return Move(-1);
   }
-  if (key == kVkDown || key == form_.KeyDown) {
+  if (key == kVkDown) {
     return Move(1);
   }
   if (key == kVkReturn && !repeat) {
