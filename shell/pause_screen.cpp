@@ -9,9 +9,6 @@
 namespace veldran {
 namespace {
 
-constexpr std::uint16_t kVkReturn = 13;
-constexpr std::uint16_t kVkUp = 38;
-constexpr std::uint16_t kVkDown = 40;
 
 struct PauseRow {
   int x;

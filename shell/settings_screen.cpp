@@ -13,11 +13,6 @@
 namespace veldran {
 namespace {
 
-constexpr std::uint16_t kVkReturn = 13;
-constexpr std::uint16_t kVkLeft = 37;
-constexpr std::uint16_t kVkUp = 38;
-constexpr std::uint16_t kVkRight = 39;
-constexpr std::uint16_t kVkDown = 40;
 constexpr int kVolumeStep = 10;
 
 std::string Text(const TFrm_Main& form, const char* japanese) {
@@ -99,7 +94,6 @@ constexpr NativeName kNativeNames[] = {
     {"pt", "Português"}, {"zh", "中文"},     {"ko", "한국어"},
 };
 
-constexpr int kHeadingY = 10;
 constexpr int kFirstRowY = 80;
 constexpr int kRowStep = 32;
 constexpr int kCursorX = 60;
@@ -133,12 +127,7 @@ SettingsScreen::SettingsScreen(TFrm_Main& form, bool duringGame) : form_(form) {
 
 void SettingsScreen::Draw(Canvas& c) const {
   const std::string_view language = form_.TextLanguage;
-  c.BrushColor = kBlack;
-  c.FillRect(0, 0, kScreenWidth, kScreenHeight);
-  c.FontColor = kWhite;
-  c.FontSize = 16;
-  c.TextOut(10, kHeadingY, Translate(language, N_("設定")));
-  c.FontSize = kRowSize;
+  StartOwnScreen(c, Translate(language, N_("設定")), kRowSize);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const int y = kFirstRowY + kRowStep * static_cast<int>(i);
     const SettingsRow& row = *rows_[i];
