@@ -281,7 +281,7 @@ void TFrm_Main::DrawKeyConfig(Canvas& c) const {
     // TRANSLATORS: the key the action asked for has now.
     c.TextOut(
         80, 145,
-        FillIn(Translate(TextLanguage, N_("今のキー: %1")), KeyName(now[SubState], TextLanguage)));
+        FillIn(Translate(TextLanguage, N_("現在のキー: %1")), KeyName(now[SubState], TextLanguage)));
   }
 }
 

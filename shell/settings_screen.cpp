@@ -6,6 +6,7 @@
 
 #include "bitmap.h"
 #include "catalogue.h"
+#include "key_names.h"
 #include "language.h"
 #include "main_form.h"
 #include "pause_screen.h"
@@ -66,15 +67,17 @@ const SettingsRow kRows[] = {
     {N_("ウィンドウの大きさ"),
      [](const TFrm_Main& f) {
        // TRANSLATORS: the window's size chosen to suit the screen.
-       return f.Shown.scale.automatic ? Text(f, N_("自動"))
-                                      : std::to_string(f.Shown.scale.factor) + "x";
+       // TRANSLATORS: a fixed window size, %1 times the picture's.
+       return f.Shown.scale.automatic
+                  ? Text(f, N_("自動"))
+                  : FillIn(Text(f, N_("%1倍")), std::to_string(f.Shown.scale.factor));
      },
      [](TFrm_Main& f, int step) { f.ChooseScale(Step(kScales, f.Shown.scale, step)); }, nullptr,
      true},
     {N_("全画面表示"), [](const TFrm_Main& f) { return Switch(f, f.Shown.fullscreen); },
      [](TFrm_Main& f, int) { f.ChooseFullscreen(!f.Shown.fullscreen); }, nullptr, true},
     // TRANSLATORS: whether a game pauses when another window takes the keyboard.
-    {N_("ウィンドウを離れたらポーズ"),
+    {N_("非アクティブ時にポーズ"),
      [](const TFrm_Main& f) { return Switch(f, f.PauseOnFocusLoss); },
      [](TFrm_Main& f, int) { f.ChoosePauseOnFocusLoss(!f.PauseOnFocusLoss); }, nullptr, true},
     {N_("キー設定"),
@@ -100,7 +103,8 @@ constexpr int kCursorX = 60;
 constexpr int kLabelX = 80;
 constexpr int kValueX = 420;
 constexpr int kValueEnd = 600;
-constexpr int kRowSize = 12;
+// The body's size of every screen: its glyphs are at hand already.
+constexpr int kRowSize = 10;
 
 }  // namespace
 
@@ -144,7 +148,7 @@ void SettingsScreen::Draw(Canvas& c) const {
   c.FontSize = 10;
   // TRANSLATORS: the settings screen's keys, at its foot.
   c.TextOut(kLabelX, 430, Translate(language, N_("↑↓: 項目を選ぶ   ←→: 変える   Enter: 決定")));
-  c.TextOut(kLabelX, 450, Translate(language, N_("Escで戻る (設定はゲームの終了時に保存)")));
+  c.TextOut(kLabelX, 450, Translate(language, N_("Escで戻る (設定はゲーム終了時に保存されます)")));
 }
 
 ScreenStep SettingsScreen::Do(Move move) {
