@@ -64,7 +64,7 @@ struct Desktop {
 
  private:
   static SoundSeam& Silent() {
-    static NoSound none;
+    static NullSound none;
     return none;
   }
 };
@@ -140,9 +140,9 @@ class TFrm_Main final : public GameWindow {
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
-  // The press of an action's key (an action bit, or action::kNone for a key of no
+  // The press of an action's key (an action bit, or Action::None for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
-  void ActionDown(std::uint8_t action);
+  void ActionDown(Action action);
 
   // --- The design's state: the five screens, the field, the keys and the
   // high scores, named and meant as the design has them. -----------------
@@ -175,7 +175,7 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyRight = kDefaultKeyRight;
   std::uint16_t KeyRotate = kDefaultKeyRotate;
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
-  std::uint8_t HeldKeys = action::kNone;
+  Action HeldKeys = Action::None;
   std::uint8_t RepeatWait = 0;
 
   // --- The rebuild's own state, a group per concern. -------------------
@@ -294,7 +294,7 @@ class TFrm_Main final : public GameWindow {
   // What the replay keeps: inputs while a game is recorded, the deadline the
   // game saw pass, each tick, and the replay once the game ends or closes.
   void Record(ReplayInput input);
-  void Record(std::uint8_t action);
+  void Record(Action action);
   void RecordDeadline();
   void RecordTick();
   void FinishRecording();

@@ -46,7 +46,7 @@ std::uint32_t TFrm_Main::QuietTicks() const {
     return kNoTicks;
   }
   const TPzlField& f = PzlField;
-  if (!BackBuffer->Drawn().empty() || HeldKeys != action::kNone ||
+  if (!BackBuffer->Drawn().empty() || HeldKeys != Action::None ||
       (!f.FGameOver && f.FPending > 0 && f.FRate == 1)) {
     return 0;
   }

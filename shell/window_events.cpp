@@ -10,25 +10,25 @@
 namespace veldran {
 namespace {
 
-std::uint8_t ActionOf(PadInput input) {
+Action ActionOf(PadInput input) {
   switch (input) {
     case PadInput::Left:
-      return action::kLeft;
+      return Action::Left;
     case PadInput::Right:
-      return action::kRight;
+      return Action::Right;
     case PadInput::Down:
-      return action::kDown;
+      return Action::Down;
     case PadInput::Drop:
-      return action::kDown2;
+      return Action::Down2;
     case PadInput::Rotate:
-      return action::kRotate;
+      return Action::Rotate;
     case PadInput::Start:
     case PadInput::Other:
     case PadInput::Help:
     case PadInput::Settings:
       break;
   }
-  return action::kNone;
+  return Action::None;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void TFrm_Main::PauseGame() {
   Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
   GameClock.Pause();
   OpenPauseMenu();
 }

@@ -76,7 +76,7 @@ void TFrm_Main::EndPausedGame() {
   DropScreen();
   Paused = false;
   GameClock.Resume();
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
   PzlField.Create(kBoardCols, kBoardRows);
 }
 

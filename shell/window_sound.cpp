@@ -20,7 +20,7 @@ bool SevensMarked(const TPzlField& field) {
 
 }  // namespace
 
-SoundWatch::SoundWatch(TFrm_Main& form, std::uint8_t action)
+SoundWatch::SoundWatch(TFrm_Main& form, Action action)
     : form_(form), action_(action), before_(Take(form)) {}
 
 SoundWatch::~SoundWatch() {
@@ -71,13 +71,13 @@ void SoundWatch::HearGame(const Moment& after) {
     if (after.pieceCol != before.pieceCol) {
       form_.Hear(Effect::Move);
     }
-    if (action_ == action::kRotate) {
+    if (action_ == Action::Rotate) {
       form_.Hear(Effect::Rotate);
     }
   }
   if (before.pieceActive && !after.pieceActive) {
     form_.Sound.ChainLinks = 0;
-    form_.Hear(action_ == action::kDown2 ? Effect::HardLanding : Effect::SoftLanding);
+    form_.Hear(action_ == Action::Down2 ? Effect::HardLanding : Effect::SoftLanding);
   }
   if (after.blockCount > before.blockCount) {
     ++form_.Sound.ChainLinks;

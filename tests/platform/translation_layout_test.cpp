@@ -24,6 +24,7 @@
 #include "shown_texts.h"
 #include "startup.h"
 #include "ttf_text.h"
+#include "utf8.h"
 
 namespace veldran::test {
 namespace {
@@ -73,6 +74,8 @@ class ProbeFont : public TextRasterizer {
     std::fill(mask.coverage.begin(), mask.coverage.end(), coverage_);
     return mask;
   }
+
+  bool HasGlyph(char32_t c) { return real_.HasGlyph(c); }
 
   void Record() {
     calls.clear();
@@ -293,7 +296,39 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
   EXPECT_GT(checked_, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogues, TranslationLayoutTest, testing::ValuesIn(LanguageCodes()),
+// A letter the face lacks would show as its box for a missing character.
+TEST_P(TranslationLayoutTest, FaceHasEveryLetterOfEveryText) {
+  for (const std::string& translation : translations_) {
+    for (const char32_t c : DecodeUtf8(translation)) {
+      EXPECT_TRUE(font_->HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " of \""
+                                      << translation << "\" has no glyph in IPAGothic";
+    }
+  }
+}
+
+// The letters German and Spanish need beyond ASCII, whether or not today's
+// texts use each; and one the face does not have, which is told apart.
+TEST(TranslationFaceTest, HasTheLettersOfGermanAndSpanish) {
+  if (!FindIpaGothic()) {
+    GTEST_SKIP() << MissingFaceMessage("not found by fontconfig");
+  }
+  TtfTextRasterizer font;
+  for (const char32_t c : DecodeUtf8("äöüßÄÖÜ áéíóúüñÁÉÍÓÚÑ ¿¡ «»")) {
+    EXPECT_TRUE(font.HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_FALSE(font.HasGlyph(U'\U0001F600'));  // an emoji, which the face lacks
+}
+
+std::vector<std::string_view> TranslatedLanguages() {
+  std::vector<std::string_view> codes;
+  for (const Catalogue& catalogue : Catalogues()) {
+    codes.push_back(catalogue.code);
+  }
+  return codes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, TranslationLayoutTest,
+                         testing::ValuesIn(TranslatedLanguages()),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

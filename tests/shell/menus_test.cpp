@@ -121,6 +121,17 @@ std::string WrittenAfter(const std::string& settings, const std::vector<std::uin
   return desk.settings.value_or("");
 }
 
+// The language the Language row goes to from `code` with Right.
+std::string LanguageAfter(std::string_view code) {
+  const std::vector<std::string_view> codes = LanguageCodes();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == code) {
+      return std::string(codes[(i + 1) % codes.size()]);
+    }
+  }
+  return {};
+}
+
 TEST_F(MenusTest, TheCloseWritesOnlyWhatTheSettingsScreenChanged) {
   const std::string kept =
       "; the player's own\n[Display]\nLanguage=EN\nScale=2\nFullscreen=0\nOdd=entry\n"
@@ -140,7 +151,7 @@ TEST_F(MenusTest, TheCloseWritesOnlyWhatTheSettingsScreenChanged) {
   };
   const Case cases[] = {
       {"rows passed over", {D, D, D, D, D, D, D, kUpArrow}, {}},
-      {"language", {kRightArrow}, {{"Language=EN", "Language=ja"}}},
+      {"language", {kRightArrow}, {{"Language=EN", "Language=" + LanguageAfter(kEnglish)}}},
       {"sound", {D, kRightArrow}, {{"Volume=70\n", "Volume=70\nMute=1\n"}}},
       {"volume, by the Left action", {D, D, kDefaultKeyLeft}, {{"Volume=70", "Volume=60"}}},
       {"volume to its end", {D, D, kRightArrow, kRightArrow, kRightArrow, kRightArrow},

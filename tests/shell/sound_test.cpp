@@ -373,7 +373,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   ManualClock clock;
   DigitDice dice(4711);
   ReplayRecorder recorder(dice, kGameVersion);
-  NoSound none;
+  NullSound none;
   TFrm_Main form({platform, seam != nullptr ? *seam : none}, clock, dice,
                  WindowRole::PlayAndRecord(recorder));
   form.FormCreate();

@@ -1,5 +1,5 @@
-// The screens in English: every text the player reads is translated, and
-// every translation is shown somewhere.
+// The screens in each language of the catalogues: every text the player reads
+// is translated, and every translation is shown somewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,16 +68,19 @@ std::set<std::string> DrawnTexts(std::string_view language) {
   return texts;
 }
 
-TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
-  const std::set<std::string> drawn = DrawnTexts(kEnglish);
+// Each language of the catalogues, by its code.
+class TranslatedScreensTest : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(TranslatedScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
+  const std::set<std::string> drawn = DrawnTexts(GetParam());
   for (const std::string& text : drawn) {
     EXPECT_FALSE(HasJapanese(text)) << text;
   }
   // The start-up boxes are the platform's, not drawn on a screen.
-  const std::set<std::string_view> boxes = {Translate(kEnglish, kAlreadyRunningMessage),
-                                            Translate(kEnglish, kTileSheetMissingMessage)};
+  const std::set<std::string_view> boxes = {Translate(GetParam(), kAlreadyRunningMessage),
+                                            Translate(GetParam(), kTileSheetMissingMessage)};
   for (const Catalogue& catalogue : Catalogues()) {
-    if (catalogue.code != kEnglish) {
+    if (catalogue.code != GetParam()) {
       continue;
     }
     std::set<std::string, std::less<>> texts;
@@ -93,11 +96,11 @@ TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
   }
 }
 
-// The same walk in Japanese meets every text the English one translates: the
+// The same walk in Japanese meets every text the other one translates: the
 // catalogue covers what the screens show.
-// A text drawn from one with blanks has the English of that one, and its
-// fillings theirs.
-TEST(EnglishScreensTest, EveryJapaneseTextHasItsTranslation) {
+// A text drawn from one with blanks has the translation of that one, and
+// its fillings theirs.
+TEST_P(TranslatedScreensTest, EveryJapaneseTextHasItsTranslation) {
   std::set<std::string, std::less<>> withBlanks;
   for (const Catalogue& catalogue : Catalogues()) {
     for (const CatalogueEntry& entry : catalogue.entries) {
@@ -118,7 +121,7 @@ TEST(EnglishScreensTest, EveryJapaneseTextHasItsTranslation) {
   while (!texts.empty()) {
     const std::string text = texts.back();
     texts.pop_back();
-    if (!HasJapanese(text) || Translate(kEnglish, text) != text || names.contains(text)) {
+    if (!HasJapanese(text) || Translate(GetParam(), text) != text || names.contains(text)) {
       continue;
     }
     bool filled = false;
@@ -128,29 +131,32 @@ TEST(EnglishScreensTest, EveryJapaneseTextHasItsTranslation) {
         texts.insert(texts.end(), fillings->begin(), fillings->end());
       }
     }
-    EXPECT_TRUE(filled) << text << " has no English";
+    EXPECT_TRUE(filled) << text << " has no translation";
   }
 }
 
-// A window made on an English desktop.
-class EnglishWindowTest : public ShellTest {
+// A window made on a desktop in the language of the catalogue.
+class TranslatedWindowTest : public ShellTest,
+                             public testing::WithParamInterface<std::string_view> {
  protected:
-  EnglishWindowTest() : ShellTest({std::nullopt, kEnglish}) {}
+  TranslatedWindowTest() : ShellTest({std::nullopt, GetParam()}) {}
 };
 
-// The version stands in the about screen's English text as in its Japanese.
-TEST_F(EnglishWindowTest, AboutScreenShowsTheVersion) {
+// The version stands in the about screen's text as in its Japanese, after the
+// word for it and before the six blanks.
+TEST_P(TranslatedWindowTest, AboutScreenShowsTheVersion) {
   RecordingBoxFont font;
   platform.font = &font;
   Create();
   form.Btn_LeftClick();
-  const std::string version = "Version " + std::string(kGameVersion) + "      (";
-  EXPECT_TRUE(std::any_of(font.texts.begin(), font.texts.end(),
-                          [&](const auto& drawn) { return drawn.first.starts_with(version); }));
+  const std::string version = " " + std::string(kGameVersion) + "      (";
+  EXPECT_TRUE(std::any_of(font.texts.begin(), font.texts.end(), [&](const auto& drawn) {
+    return drawn.first.find(version) != std::string::npos;
+  }));
 }
 
 // As in Japanese: the glyphs of the first screen are ready before it is drawn.
-TEST_F(EnglishWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
+TEST_P(TranslatedWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
   RecordingBoxFont prepared;
   form.PrepareFirstScreen(prepared);
   std::set<std::pair<char32_t, int>> ready;
@@ -162,7 +168,7 @@ TEST_F(EnglishWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
   RecordingBoxFont font;
   platform.font = &font;
   Create();
-  ASSERT_EQ(form.TextLanguage, kEnglish);
+  ASSERT_EQ(form.TextLanguage, GetParam());
   ASSERT_FALSE(font.texts.empty());
   for (const auto& [text, size] : font.texts) {
     for (const char32_t c : DecodeUtf8(text)) {
@@ -171,6 +177,23 @@ TEST_F(EnglishWindowTest, FirstScreenFindsEveryGlyphPreparedBeforehand) {
     }
   }
 }
+
+std::vector<std::string_view> TranslatedLanguages() {
+  std::vector<std::string_view> codes;
+  for (const Catalogue& catalogue : Catalogues()) {
+    codes.push_back(catalogue.code);
+  }
+  return codes;
+}
+
+std::string CodeName(const testing::TestParamInfo<std::string_view>& info) {
+  return std::string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, TranslatedScreensTest,
+                         testing::ValuesIn(TranslatedLanguages()), CodeName);
+INSTANTIATE_TEST_SUITE_P(Catalogues, TranslatedWindowTest, testing::ValuesIn(TranslatedLanguages()),
+                         CodeName);
 
 }  // namespace
 }  // namespace veldran::test
