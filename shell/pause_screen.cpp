@@ -9,7 +9,6 @@
 namespace veldran {
 namespace {
 
-
 struct PauseRow {
   int x;
   int y;

@@ -77,8 +77,7 @@ const SettingsRow kRows[] = {
     {N_("全画面表示"), [](const TFrm_Main& f) { return Switch(f, f.Shown.fullscreen); },
      [](TFrm_Main& f, int) { f.ChooseFullscreen(!f.Shown.fullscreen); }, nullptr, true},
     // TRANSLATORS: whether a game pauses when another window takes the keyboard.
-    {N_("非アクティブ時にポーズ"),
-     [](const TFrm_Main& f) { return Switch(f, f.PauseOnFocusLoss); },
+    {N_("非アクティブ時にポーズ"), [](const TFrm_Main& f) { return Switch(f, f.PauseOnFocusLoss); },
      [](TFrm_Main& f, int) { f.ChoosePauseOnFocusLoss(!f.PauseOnFocusLoss); }, nullptr, true},
     {N_("キー設定"),
      // TRANSLATORS: a row that opens another screen.

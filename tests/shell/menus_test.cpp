@@ -146,7 +146,7 @@ TEST_F(MenusTest, TheCloseWritesOnlyWhatTheSettingsScreenChanged) {
   constexpr std::uint16_t D = kDownArrow;
   struct Case {
     const char* name;
-    std::vector<std::uint16_t> keys;  // after F3, before Escape
+    std::vector<std::uint16_t> keys;                         // after F3, before Escape
     std::vector<std::pair<std::string, std::string>> lines;  // from, to
   };
   const Case cases[] = {
@@ -154,10 +154,12 @@ TEST_F(MenusTest, TheCloseWritesOnlyWhatTheSettingsScreenChanged) {
       {"language", {kRightArrow}, {{"Language=EN", "Language=" + LanguageAfter(kEnglish)}}},
       {"sound", {D, kRightArrow}, {{"Volume=70\n", "Volume=70\nMute=1\n"}}},
       {"volume, by the Left action", {D, D, kDefaultKeyLeft}, {{"Volume=70", "Volume=60"}}},
-      {"volume to its end", {D, D, kRightArrow, kRightArrow, kRightArrow, kRightArrow},
+      {"volume to its end",
+       {D, D, kRightArrow, kRightArrow, kRightArrow, kRightArrow},
        {{"Volume=70", "Volume=100"}}},
       {"window size", {D, D, D, kRightArrow}, {{"Scale=2", "Scale=3"}}},
-      {"window size round to auto", {D, D, D, kLeftArrow, kLeftArrow, kLeftArrow},
+      {"window size round past auto to 4x",
+       {D, D, D, kLeftArrow, kLeftArrow, kLeftArrow},
        {{"Scale=2", "Scale=4"}}},
       {"window size auto", {D, D, D, kLeftArrow, kLeftArrow}, {{"Scale=2", "Scale=auto"}}},
       {"full screen, by Return", {D, D, D, D, kReturn}, {{"Fullscreen=0", "Fullscreen=1"}}},
@@ -203,9 +205,9 @@ TEST_F(MenusTest, OneRunChoicesAreShownAndNotSaved) {
   EXPECT_NE(desk.settings->find("Language=ja\n"), std::string::npos);
   EXPECT_EQ(desk.settings->find("Scale"), std::string::npos);
   EXPECT_EQ(desk.settings->find("Fullscreen"), std::string::npos);
-  EXPECT_NE(WrittenAfter("[Display]\nLanguage=EN\n", {kRightArrow}, {kJapanese})
-                .find("Language=en\n"),
-            std::string::npos)
+  EXPECT_NE(
+      WrittenAfter("[Display]\nLanguage=EN\n", {kRightArrow}, {kJapanese}).find("Language=en\n"),
+      std::string::npos)
       << "a language chosen on the screen is not saved";
 }
 
@@ -286,15 +288,32 @@ TEST_F(PauseMenuTest, EachRowGoesWhereItSays) {
   };
   const Case cases[] = {
       {"resume", false, {kReturn}, TScreenMode::smEndless, false, 0},
-      {"resume by the pause key", true, {kDownArrow, kVkEscape}, TScreenMode::smTenMinutes, false, 0},
+      {"resume by the pause key",
+       true,
+       {kDownArrow, kVkEscape},
+       TScreenMode::smTenMinutes,
+       false,
+       0},
       {"restart", true, {kDownArrow, kReturn}, TScreenMode::smTenMinutes, false, 1},
-      {"the Down action moves no cursor", false, {kDefaultKeyDown, kReturn},
-       TScreenMode::smEndless, false, 0},
+      {"the Down action moves no cursor",
+       false,
+       {kDefaultKeyDown, kReturn},
+       TScreenMode::smEndless,
+       false,
+       0},
       {"settings", true, {kDownArrow, kDownArrow, kReturn}, TScreenMode::smTenMinutes, true, 0},
-      {"settings and back", true, {kDownArrow, kDownArrow, kReturn, kVkEscape},
-       TScreenMode::smTenMinutes, true, 0},
+      {"settings and back",
+       true,
+       {kDownArrow, kDownArrow, kReturn, kVkEscape},
+       TScreenMode::smTenMinutes,
+       true,
+       0},
       {"quit to title", false, {kUpArrow, kReturn}, TScreenMode::smTitle, false, 1},
-      {"the Rotate action takes no row", false, {kDefaultKeyRotate}, TScreenMode::smEndless, true,
+      {"the Rotate action takes no row",
+       false,
+       {kDefaultKeyRotate},
+       TScreenMode::smEndless,
+       true,
        0},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,6 @@
 namespace veldran::test {
 namespace {
 
-
 void Expect(bool holds, const char* what) {
   if (!holds) {
     throw std::runtime_error(what);
