@@ -221,8 +221,14 @@ TEST_F(MenusTest, EachChangeTakesEffectAtOnce) {
   Key(kDownArrow);
   Key(kRightArrow);
   EXPECT_TRUE(form.Sound.Muted);
+  const Bitmap off = platform.shown;
   Key(kM);
   EXPECT_FALSE(form.Sound.Muted) << "M and the row are one switch";
+  EXPECT_NE(FirstDifference(platform.shown, off), "") << "M's switch not shown";
+  const Bitmap windowed = platform.shown;
+  form.FullscreenToggled(true);  // F11, which the platform takes
+  EXPECT_NE(FirstDifference(platform.shown, windowed), "") << "F11's switch not shown";
+  form.FullscreenToggled(false);
   Key(kDownArrow);
   Key(kDownArrow);
   Key(kLeftArrow);
