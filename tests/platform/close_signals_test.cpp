@@ -234,10 +234,10 @@ TEST_P(CloseSignalTest, AStuckSaveEndsAtTheDeadline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, testing::Values(SIGHUP, SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGHUP   ? "Hangup"
-                                              : info.param == SIGINT ? "Interrupt"
-                                                                     : "Terminate");
+                         [](const auto& instance) {
+                           return std::string(instance.param == SIGHUP   ? "Hangup"
+                                              : instance.param == SIGINT ? "Interrupt"
+                                                                         : "Terminate");
                          });
 
 // Started under nohup, a hang-up is nobody's business.
