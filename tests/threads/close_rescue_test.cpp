@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseRescueTest,
                                          Case{"HeldElsewhere", false, true, false},
                                          Case{"StalledAfterItsOwnClose", false, true, true},
                                          Case{"StalledAfterItsOwnFailedClose", false, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace veldran
