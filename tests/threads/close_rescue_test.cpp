@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseRescueTest,
                                          Case{"HeldElsewhere", false, true, false},
                                          Case{"StalledAfterItsOwnClose", false, true, true},
                                          Case{"StalledAfterItsOwnFailedClose", false, false, true}),
-                         [](const auto& instance) { return std::string(instance.param.name); });
+                         [](const auto& each) { return std::string(each.param.name); });
 
 }  // namespace
 }  // namespace veldran
