@@ -105,6 +105,14 @@ void TFrm_Main::Btn_RotateClick() {
   }
 }
 
+void TFrm_Main::StartRecordedGame(ReplayMode mode) {
+  FMode = TScreenMode::smTitle;
+  SubState = 1;
+  SubFlag = mode == ReplayMode::TenMinutes ? 1 : 0;
+  HeldKeys = action::kNone;
+  ActionDown(action::kRotate);
+}
+
 // The heading is drawn once here and nothing in the game covers it; the frame
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {

@@ -131,6 +131,10 @@ class TFrm_Main final : public GameWindow {
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
+  // A recorded game of `mode` starts as its player started it: from the mode
+  // page with the mode chosen, by a press of Rotate with no key held.
+  void StartRecordedGame(ReplayMode mode);
+
   // The press of an action's key (an action bit, or action::kNone for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
   void ActionDown(std::uint8_t action);

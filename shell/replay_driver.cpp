@@ -12,7 +12,7 @@ namespace veldran {
 namespace {
 
 constexpr double kStartDay = 1.0;
-constexpr double kTickSeconds = 0.05;
+constexpr double kTickSeconds = kTickPeriodMs / 1000.0;
 // Just inside and just past the ten minutes.
 constexpr double kBeforeDeadline = kTenMinutesSeconds - 0.001;
 constexpr double kPastDeadline = kTenMinutesSeconds + 0.001;
@@ -27,23 +27,29 @@ double ReplayClock::Now() const {
 
 ReplayDriver::ReplayDriver(TFrm_Main& form, ReplayClock& clock, DigitDice& dice,
                            const Replay& replay)
-    : form_(form), clock_(clock), dice_(dice), replay_(replay), cursor_(replay.records) {}
+    : form_(form),
+      clock_(clock),
+      dice_(dice),
+      replay_(replay),
+      cursor_(replay.records),
+      proof_(replay.result) {}
 
 // A game starts with its Rotate key (or pad button) held down, and recorded
 // games are recorded from there on.
 void ReplayDriver::Start() {
   dice_.Reseed(replay_.seed);
   clock_.At(0);
-  form_.FMode = TScreenMode::smTitle;
-  form_.SubState = 1;
-  form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
-  form_.HeldKeys = action::kNone;
-  form_.ActionDown(action::kRotate);
+  form_.StartRecordedGame(replay_.mode);
 }
 
 ReplayStep ReplayDriver::Step(std::size_t& budget) {
   if (!applying_ && form_.PzlField.FGameOver && IsPlayMode(form_.FMode)) {
-    return ReplayStep::Over;
+    // The recorder checks the field after every so many ticks, the one that
+    // ended the game included.
+    for (; budget > 0 && cursor_.CheckDueAt(ticks_); --budget) {
+      Apply(cursor_.DueAt(ticks_, 1).front());
+    }
+    return cursor_.CheckDueAt(ticks_) ? ReplayStep::Busy : ReplayStep::Over;
   }
   applying_ = true;
   const auto due = cursor_.DueAt(ticks_, budget);
@@ -68,10 +74,7 @@ ReplayVerdict ReplayDriver::Verdict() const {
   ReplayVerdict verdict;
   verdict.reproduced = {field.FGameOver, field.FScore, field.FBlockCount, ticks_};
   verdict.field = FieldFingerprint(field);
-  verdict.desyncTick = desync_;
-  if (!verdict.desyncTick && (!(verdict.reproduced == replay_.result) || !cursor_.Done())) {
-    verdict.desyncTick = ticks_;
-  }
+  verdict.desyncTick = proof_.FirstDesync(verdict.reproduced, cursor_);
   return verdict;
 }
 
@@ -101,9 +104,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
       clock_.PassDeadline();
       break;
     case ReplayInput::Check:
-      if (!desync_ && FieldFingerprint(form_.PzlField) != record.check) {
-        desync_ = record.tick;
-      }
+      proof_.Checked(record, FieldFingerprint(form_.PzlField));
       break;
   }
 }

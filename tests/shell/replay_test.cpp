@@ -367,7 +367,9 @@ TEST(ReplayViewerTest, TheArrowsStepThePaceAndTheMarkSaysIt) {
 // Plays each mode to its end by the same plain strategy as the engine's
 // benchmark: each piece steered to the lowest column, never dropped, so a
 // ten-minute game runs into its deadline.
-Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
+// With `deadlineAt`, a ten-minute game's clock jumps past its ten minutes
+// just before that tick, which ends the game there.
+Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlineAt = 0) {
   FakePlatform platform;
   ManualClock clock;
   DigitDice dice(seed);
@@ -377,6 +379,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
   RestlessPlayer starter(form, clock, seed);
   starter.Start(mode);
   form.KeyReleased();
+  std::uint32_t ticks = 0;
   while (platform.replays.empty()) {
     const TPzlField& f = form.PzlField;
     if (f.FBlockActive && f.FBlock.FRow < 4) {
@@ -388,13 +391,42 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
       }
     }
     clock.AddSeconds(0.05);
+    if (++ticks == deadlineAt) {
+      clock.AddSeconds(kTenMinutesSeconds);
+    }
     form.Tick();
   }
   return platform.replays.front();
 }
 
+// A game whose last tick is one the field's fingerprint is recorded after:
+// the check comes after the tick that ended the game, and is taken.
+TEST(ReferenceReplayTest, AGameThatEndsOnACheckProvesItself) {
+  std::vector<std::uint32_t> ends = {100, 1100, 12000};
+  DigitDice chance(34);
+  for (int i = 0; i < 6; ++i) {
+    ends.push_back(static_cast<std::uint32_t>(chance.Next() % 2000) + 1);
+  }
+  for (const std::uint32_t end : ends) {
+    SCOPED_TRACE(end);
+    const Replay replay = PlaySteadyGame(ReplayMode::TenMinutes, 20028, end);
+    ASSERT_EQ(replay.result.ticks, end);
+    ASSERT_TRUE(replay.result.finished);
+    if (end % kReplayCheckEvery == 0) {
+      ASSERT_EQ(replay.records.back(),
+                (ReplayRecord{end, ReplayInput::Check, replay.records.back().check}));
+    }
+    const Replay read = DecodeReplay(EncodeReplay(replay));
+    const ReplayVerdict verdict = VerifyReplay(read);
+    EXPECT_EQ(verdict.desyncTick, std::nullopt);
+    EXPECT_EQ(verdict.reproduced, replay.result);
+  }
+}
+
 // The replays kept in the repository, one per mode, the ten-minute one
-// played to its deadline. They must go on reproducing their stored results:
+// played to its deadline, and two ten-minute games cut short on a tick the
+// field is checked after, as the game recorded them before it took that
+// check on playback. They must go on reproducing their stored results:
 // a change to the rules that nobody meant shows here. VELDRAN_UPDATE_REPLAYS=1
 // writes them anew, for a change that is meant (raise kReplayRulesVersion).
 TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
@@ -403,10 +435,13 @@ TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
     const char* file;
     ReplayMode mode;
     std::uint64_t seed;
+    std::uint32_t deadlineAt;
     ReplayResult result;
   } cases[] = {
-      {"endless.vreplay", ReplayMode::Endless, 20021, {true, 444, 556, 19905}},
-      {"ten-minute.vreplay", ReplayMode::TenMinutes, 20028, {true, 162, 178, 12001}},
+      {"endless.vreplay", ReplayMode::Endless, 20021, 0, {true, 444, 556, 19905}},
+      {"ten-minute.vreplay", ReplayMode::TenMinutes, 20028, 0, {true, 162, 178, 12001}},
+      {"ends-on-a-check-100.vreplay", ReplayMode::TenMinutes, 20028, 100, {true, 0, 0, 100}},
+      {"ends-on-a-check-1100.vreplay", ReplayMode::TenMinutes, 20028, 1100, {true, 1, 3, 1100}},
   };
   const char* update = std::getenv("VELDRAN_UPDATE_REPLAYS");
   for (const auto& c : cases) {
@@ -414,7 +449,8 @@ TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
     const fs::path path = dir / c.file;
     if (update != nullptr && std::string(update) == "1") {
       fs::create_directories(dir);
-      std::ofstream(path, std::ios::binary) << EncodeReplay(PlaySteadyGame(c.mode, c.seed));
+      std::ofstream(path, std::ios::binary)
+          << EncodeReplay(PlaySteadyGame(c.mode, c.seed, c.deadlineAt));
     }
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
