@@ -91,6 +91,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
   bool help = false;
   bool version = false;
+  bool records = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view word = args[i];
     const ValueOption* valued = nullptr;
@@ -122,6 +123,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (word == "--windowed") {
       line.fullscreen = false;
+    } else if (word == "--records") {
+      records = true;
     } else if (word == "--mute") {
       line.mute = true;
     } else if (word.starts_with("-")) {
@@ -136,13 +139,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.action = CommandAction::ShowHelp;
   } else if (version) {
     line.action = CommandAction::ShowVersion;
+  } else if (records && line.action == CommandAction::Play) {
+    line.action = CommandAction::ShowRecords;
+  } else if (records) {
+    Refuse(line, "--records cannot be used with --replay or --verify-replay");
   }
   return line;
 }
 
 std::string UsageText() {
   return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
-         "               [--mute] [--replay FILE | --verify-replay FILE]\n"
+         "               [--mute] [--replay FILE | --verify-replay FILE | --records]\n"
          "               [--help] [--version]\n";
 }
 
@@ -167,6 +174,10 @@ std::string HelpText(std::string_view settingsPath) {
                      "                play a recorded game off screen and check its result:\n"
                      "                prints the mode, score, blocks and ticks; exit status 0\n"
                      "                when reproduced, 1 on a desync, 2 for an unusable file\n"
+                     "  --records     print the best finished games of each mode kept in the\n"
+                     "                replays (rank, score, blocks, date, file name), each one\n"
+                     "                re-played to prove its result, and a line per mode on what\n"
+                     "                was left out; opens no window\n"
                      "  --help        print this help and exit\n"
                      "  --version     print the version and exit\n"
                      "\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hall_of_fame.h"
 #include "replay_shelf.h"
 #include "sdl_platform.h"
 #include "shelf_folder.h"
@@ -21,8 +22,19 @@ void SdlPlatform::KeepReplay(const Replay& replay) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     const ShelfRules rules{
-        [](const std::vector<std::string>& names, const std::string& added) {
-          return ReplaysToRemove(names, kRecentReplaysKept, added);
+        [&folder](const std::vector<std::string>& names, const std::string& added) {
+          // What the Records screen ranks stays, whatever better claims the
+          // names make.
+          const HallOfFame fame = ProveHallOfFame(names, [&folder](const std::string& name) {
+            return ReadShelfFile(folder, name, kReplayFileLimit);
+          });
+          std::vector<std::string> ranked;
+          for (const FameTable& table : fame.tables) {
+            for (const FameEntry& entry : table.entries) {
+              ranked.push_back(entry.file);
+            }
+          }
+          return ReplaysToRemove(names, kRecentReplaysKept, added, kBestReplaysKept, ranked);
         },
         [](std::string_view name) { return ParseReplayFileName(name).has_value(); }};
     PutOnShelf(folder, Locations().homeFolder, ReplayFileName(now.count(), replay),
@@ -33,6 +45,19 @@ void SdlPlatform::KeepReplay(const Replay& replay) {
       Remark(std::string("the game's replays cannot be kept: ") + e.what());
     }
   }
+}
+
+std::vector<std::string> SdlPlatform::ShelvedReplays() {
+  const std::string& folder = Locations().replayFolder;
+  return folder.empty() ? std::vector<std::string>{} : ShelfNames(folder);
+}
+
+std::optional<std::string> SdlPlatform::ReadShelvedReplay(const std::string& name) {
+  const std::string& folder = Locations().replayFolder;
+  if (folder.empty()) {
+    return std::nullopt;
+  }
+  return ReadShelfFile(folder, name, kReplayFileLimit);
 }
 
 }  // namespace veldran

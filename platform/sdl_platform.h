@@ -54,6 +54,8 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
   void KeepReplay(const Replay& replay) override;
+  std::vector<std::string> ShelvedReplays() override;
+  std::optional<std::string> ReadShelvedReplay(const std::string& name) override;
   void ClearUnfinishedSaves() override;
 
   TextRasterizer& Font() override;

@@ -105,7 +105,10 @@ void TFrm_Main::Btn_RotateClick() {
   }
 }
 
-void TFrm_Main::StartRecordedGame(ReplayMode mode) {
+void TFrm_Main::StartRecordedGame(ReplayMode mode, std::optional<std::int32_t> highScore) {
+  if (highScore) {
+    (mode == ReplayMode::Endless ? HighScore : HighScore2) = *highScore;
+  }
   FMode = TScreenMode::smTitle;
   SubState = 1;
   SubFlag = mode == ReplayMode::TenMinutes ? 1 : 0;
@@ -117,7 +120,8 @@ void TFrm_Main::StartRecordedGame(ReplayMode mode) {
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {
   if (ReplayRecorder* recorder = role_.Recorder()) {
-    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes,
+                    ReplayStart{SubFlag == 0 ? HighScore : HighScore2, {}});
   }
   PzlField.FWait = kStartWait;
   if (SubFlag == 0) {

@@ -132,8 +132,9 @@ class TFrm_Main final : public GameWindow {
   bool Close() override { return FormClose(); }
 
   // A recorded game of `mode` starts as its player started it: from the mode
-  // page with the mode chosen, by a press of Rotate with no key held.
-  void StartRecordedGame(ReplayMode mode);
+  // page with the mode chosen, by a press of Rotate with no key held, the
+  // mode's high score as it stood then when the replay says.
+  void StartRecordedGame(ReplayMode mode, std::optional<std::int32_t> highScore = std::nullopt);
 
   // The press of an action's key (an action bit, or action::kNone for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
@@ -200,6 +201,9 @@ class TFrm_Main final : public GameWindow {
   // M, unless an action has it.
   bool IsMuteKey(std::uint16_t key) const;
   void ToggleMute();
+
+  // The last game this window played to its end, as its replay was kept.
+  std::optional<Replay> LastFinishedGame;
 
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.

@@ -41,7 +41,11 @@ void TFrm_Main::RecordTick() {
 void TFrm_Main::FinishRecording() {
   ReplayRecorder* recorder = role_.Recorder();
   if (recorder != nullptr && recorder->Recording()) {
-    files_.KeepReplay(recorder->Finish(PzlField));
+    Replay replay = recorder->Finish(PzlField);
+    files_.KeepReplay(replay);
+    if (replay.result.finished) {
+      LastFinishedGame = std::move(replay);
+    }
   }
 }
 

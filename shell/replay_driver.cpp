@@ -39,7 +39,7 @@ ReplayDriver::ReplayDriver(TFrm_Main& form, ReplayClock& clock, DigitDice& dice,
 void ReplayDriver::Start() {
   dice_.Reseed(replay_.seed);
   clock_.At(0);
-  form_.StartRecordedGame(replay_.mode);
+  form_.StartRecordedGame(replay_.mode, replay_.start.highScore);
 }
 
 ReplayStep ReplayDriver::Step(std::size_t& budget) {

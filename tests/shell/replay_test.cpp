@@ -14,11 +14,11 @@
 
 #include "digit_dice.h"
 #include "field_fingerprint.h"
-#include "lowest_column.h"
 #include "replay.h"
 #include "replay_driver.h"
 #include "replay_recorder.h"
 #include "replay_viewer.h"
+#include "scripted_games.h"
 #include "shell_fixture.h"
 
 namespace veldran::test {
@@ -362,41 +362,6 @@ TEST(ReplayViewerTest, TheArrowsStepThePaceAndTheMarkSaysIt) {
   ASSERT_NE(ticks % 8, 0);
   EXPECT_EQ(frames, 1 + (ticks + 7) / 8 + kGameOverTicks + 1);
   EXPECT_TRUE(viewer.Close());
-}
-
-// Plays each mode to its end by the same plain strategy as the engine's
-// benchmark: each piece steered to the lowest column, never dropped, so a
-// ten-minute game runs into its deadline.
-// With `deadlineAt`, a ten-minute game's clock jumps past its ten minutes
-// just before that tick, which ends the game there.
-Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlineAt = 0) {
-  FakePlatform platform;
-  ManualClock clock;
-  DigitDice dice(seed);
-  ReplayRecorder recorder(dice, kGameVersion);
-  TFrm_Main form(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
-  form.FormCreate();
-  RestlessPlayer starter(form, clock, seed);
-  starter.Start(mode);
-  form.KeyReleased();
-  std::uint32_t ticks = 0;
-  while (platform.replays.empty()) {
-    const TPzlField& f = form.PzlField;
-    if (f.FBlockActive && f.FBlock.FRow < 4) {
-      const int lowest = LowestColumn(f);
-      if (lowest != f.FBlock.FCol) {
-        const std::uint16_t key = lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight;
-        form.KeyPressed(key, false);
-        form.KeyReleased();
-      }
-    }
-    clock.AddSeconds(0.05);
-    if (++ticks == deadlineAt) {
-      clock.AddSeconds(kTenMinutesSeconds);
-    }
-    form.Tick();
-  }
-  return platform.replays.front();
 }
 
 // A game whose last tick is one the field's fingerprint is recorded after:
