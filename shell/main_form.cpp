@@ -25,7 +25,7 @@ void TFrm_Main::FormCreate() {
   SubFlag = 0;
   PzlField.Create(kBoardCols, kBoardRows);
   ReadSettings();
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
   RefleshImage();
 }
 
@@ -112,8 +112,8 @@ void TFrm_Main::StartRecordedGame(ReplayMode mode, std::optional<std::int32_t> h
   FMode = TScreenMode::smTitle;
   SubState = 1;
   SubFlag = mode == ReplayMode::TenMinutes ? 1 : 0;
-  HeldKeys = action::kNone;
-  ActionDown(action::kRotate);
+  HeldKeys = Action::None;
+  ActionDown(Action::Rotate);
 }
 
 // The heading is drawn once here and nothing in the game covers it; the frame

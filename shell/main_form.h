@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine_ports.h"
 #include "game_window.h"
 #include "language.h"
+#include "own_screen.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
 #include "replay.h"
@@ -60,7 +63,7 @@ struct Desktop {
 
  private:
   static SoundSeam& Silent() {
-    static NoSound none;
+    static NullSound none;
     return none;
   }
 };
@@ -111,6 +114,11 @@ class TFrm_Main final : public GameWindow {
   void ShowCurrentScreen();
   // The pace a watched replay goes at, shown beside its mark.
   void MarkReplaySpeed(int speed) { replaySpeed_ = speed; }
+  // Where a watched replay stands, in ticks of its length, and whether it is
+  // paused: the line below the status panel.
+  void MarkReplayPosition(std::uint32_t ticks, std::uint32_t length, bool paused) {
+    replayPosition_ = {ticks, length, paused};
+  }
 
   // GameWindow
   void PrepareFirstScreen(TextRasterizer& font) const override;
@@ -136,14 +144,16 @@ class TFrm_Main final : public GameWindow {
   // mode's high score as it stood then when the replay says.
   void StartRecordedGame(ReplayMode mode, std::optional<std::int32_t> highScore = std::nullopt);
 
-  // The press of an action's key (an action bit, or action::kNone for a key of no
+  // The press of an action's key (an action bit, or Action::None for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
-  void ActionDown(std::uint8_t action);
+  void ActionDown(Action action);
 
+  // --- The design's state: the five screens, the field, the keys and the
+  // high scores, named and meant as the design has them. -----------------
   TScreenMode FMode = TScreenMode::smTitle;
 
-  // The shell's state. One window exists per process, so these live here
-  // rather than as globals; tests build as many windows as they like.
+  // One window exists per process, so these live here rather than as
+  // globals; tests build as many windows as they like.
   std::string AppDir;
   std::optional<Bitmap> TileSheet;
   std::optional<Bitmap> BackBuffer;
@@ -169,8 +179,10 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyRight = kDefaultKeyRight;
   std::uint16_t KeyRotate = kDefaultKeyRotate;
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
-  std::uint8_t HeldKeys = action::kNone;
+  Action HeldKeys = Action::None;
   std::uint8_t RepeatWait = 0;
+
+  // --- The rebuild's own state, a group per concern. -------------------
 
   // The pause: a running game stopped by the player, by a focus loss (unless
   // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
@@ -179,24 +191,30 @@ class TFrm_Main final : public GameWindow {
   // Set by a pause: the keyboard's repeats of a key held down since are not
   // presses; a key acts again once it is pressed anew.
   bool IgnoreKeyRepeats = false;
-  // The keys as they were when the key configuration opened, for its Escape.
-  std::array<std::uint16_t, 5> KeysBeforeCapture{};
-  // The [Display] entries as read, and the full-screen choice the player made
-  // during this run, which the close writes; nothing is written without one.
+
+  // The display: the [Display] entries as read, and the full-screen choice
+  // the player made during this run, which the close writes; nothing is
+  // written without one.
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
+
   // The language of the texts: chosen when the settings are read, from them
   // and the sources the window was made with.
   std::string_view TextLanguage = kJapanese;
 
-  // M's mute, the [Sound] entries as read, and the mute as M left it when it
-  // was pressed during this run, which the close writes. What is heard goes
-  // to the desktop's sound (see SoundWatch).
-  bool Muted = false;
-  int Volume = kDefaultVolume;
-  std::optional<bool> MuteChosen;
-  // The links of the chain under way whose scans found sets: the erase's pitch.
-  int ChainLinks = 0;
+  // The sound. What is heard goes to the desktop's sound (see SoundWatch).
+  struct SoundState {
+    // M's mute, and the [Sound] entries as read.
+    bool Muted = false;
+    int Volume = kDefaultVolume;
+    // The mute as M left it when it was pressed during this run, which the
+    // close writes.
+    std::optional<bool> MuteChosen;
+    // The links of the chain under way whose scans found sets: the erase's
+    // pitch.
+    int ChainLinks = 0;
+  };
+  SoundState Sound;
   void Hear(Effect effect, int link = 1);
   // M, unless an action has it.
   bool IsMuteKey(std::uint16_t key) const;
@@ -205,12 +223,23 @@ class TFrm_Main final : public GameWindow {
   // The last game this window played to its end, as its replay was kept.
   std::optional<Replay> LastFinishedGame;
 
+  // The settings file beyond the design's reading of it, and the key
+  // configuration's way back.
+  // The keys as they were when the key configuration opened, for its Escape.
+  std::array<std::uint16_t, 5> KeysBeforeCapture{};
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
   // False when the settings file existed but could not be read at all; the
   // close then leaves it alone rather than replace what we never saw.
   bool SettingsReadable = true;
+
+  // The game's own screens (own_screen.h): at most one is on show, over the
+  // design's screen it was opened from. `back` runs when it leaves, to
+  // return there (without one, that screen is drawn anew).
+  void OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back = {});
+  void CloseScreen();
+  const OwnScreen* ScreenOnShow() const { return screen_.get(); }
 
  private:
   void LoadTileSheet();
@@ -220,7 +249,7 @@ class TFrm_Main final : public GameWindow {
   // Black from x = fromX to the right edge, white text from here on: how
   // every screen, and the panel beside the board, starts.
   static void ClearScreen(Canvas& c, int fromX = 0);
-  void DrawPlayHeading(Canvas& c);
+  void DrawPlayHeading(Canvas& c) const;
   void EndGameCountdown();
   // A strictly greater score of the mode played becomes its high score.
   void UpdateHighScore();
@@ -229,7 +258,7 @@ class TFrm_Main final : public GameWindow {
   // What the replay keeps: inputs while a game is recorded, the deadline the
   // game saw pass, each tick, and the replay once the game ends or closes.
   void Record(ReplayInput input);
-  void Record(std::uint8_t action);
+  void Record(Action action);
   void RecordDeadline();
   void RecordTick();
   void FinishRecording();
@@ -239,20 +268,34 @@ class TFrm_Main final : public GameWindow {
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
   void ReadSoundSettings(const IniText& ini, const std::string& path);
   void WriteSoundSettings(IniText& ini) const;
-  void DrawPause(Canvas& c);
+  // What a step of the screen on show asks for; the screen drawn and shown.
+  void Follow(ScreenStep step);
+  void ShowOwnScreen();
   void HandOver();
   bool Drawing() const { return role_.Draws() || drawingAsked_; }
   // The board, its limit line and the falling piece; the text layer of the
   // current screen. RefleshImage and RefleshText draw them and hand over.
-  void DrawBoard();
-  void DrawTexts(Canvas& c);
+  void DrawBoard(Canvas& c) const;
+  void DrawTile(Canvas& c, int col, int row, int tile) const;
+  void DrawTexts(Canvas& c) const;
 
-  void DrawTitle(Canvas& c);
-  void DrawKeyConfig(Canvas& c);
-  void DrawAbout(Canvas& c);
-  void DrawStatusPanel(Canvas& c);
+  void DrawTitle(Canvas& c) const;
+  void DrawKeyConfig(Canvas& c) const;
+  void DrawAbout(Canvas& c) const;
+  void DrawStatusPanel(Canvas& c) const;
 
+  std::unique_ptr<OwnScreen> screen_;
+  std::function<void()> back_;
+
+  // The replays: what the window is for, and the pace a watched one goes at.
   const WindowRole role_;
+  int replaySpeed_ = 1;
+  struct ReplayPosition {
+    std::uint32_t ticks = 0;
+    std::uint32_t length = 0;
+    bool paused = false;
+  };
+  std::optional<ReplayPosition> replayPosition_;
   const LanguageSources languages_;
   bool drawingAsked_ = false;
   // A tick run late, which by QuietTicks shows nothing new: its text redraw
@@ -262,7 +305,6 @@ class TFrm_Main final : public GameWindow {
   // Whether the board has been drawn since the game began: the game shows
   // its heading alone until the first change the game reports.
   bool boardShown_ = false;
-  int replaySpeed_ = 1;
   GameFiles& files_;
   GamePictures& pictures_;
   GameMessages& messages_;

@@ -86,7 +86,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
     case ReplayInput::Right:
     case ReplayInput::Rotate:
     case ReplayInput::Down2:
-      form_.ActionDown(PressedAction(record.input).value_or(action::kNone));
+      form_.ActionDown(PressedAction(record.input).value_or(Action::None));
       break;
     case ReplayInput::Release:
       form_.FormKeyUp();
@@ -109,7 +109,11 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
   }
 }
 
-ReplayVerdict VerifyReplay(const Replay& replay) {
+namespace {
+
+// Plays the replay off screen, `afterTick` called after each tick that ran.
+template <typename AfterTick>
+ReplayVerdict PlayOffScreen(const Replay& replay, AfterTick afterTick) {
   NullFiles files;
   NullPictures pictures;
   NullMessages messages;
@@ -120,9 +124,33 @@ ReplayVerdict VerifyReplay(const Replay& replay) {
   ReplayDriver driver(form, clock, dice, replay);
   driver.Start();
   std::size_t budget = std::numeric_limits<std::size_t>::max();
-  while (driver.Step(budget) != ReplayStep::Over) {
+  for (ReplayStep step; (step = driver.Step(budget)) != ReplayStep::Over;) {
+    if (step == ReplayStep::Ran) {
+      afterTick(form.PzlField, driver.Ticks());
+    }
   }
   return driver.Verdict();
+}
+
+}  // namespace
+
+ReplayVerdict VerifyReplay(const Replay& replay) {
+  return PlayOffScreen(replay, [](const TPzlField&, std::uint32_t) {});
+}
+
+std::vector<std::uint32_t> PieceEntryTicks(const Replay& replay) {
+  std::vector<std::uint32_t> entries;
+  bool active = false;
+  std::int32_t row = 0;
+  PlayOffScreen(replay, [&](const TPzlField& field, std::uint32_t ticks) {
+    // A piece that is active and higher than the one before was brought in.
+    if (field.FBlockActive && (!active || field.FBlock.FRow < row)) {
+      entries.push_back(ticks);
+    }
+    active = field.FBlockActive;
+    row = field.FBlock.FRow;
+  });
+  return entries;
 }
 
 }  // namespace veldran

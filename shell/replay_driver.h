@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "digit_dice.h"
 #include "engine_ports.h"
@@ -78,5 +79,7 @@ class ReplayDriver {
 
 // Plays the replay off screen, at full speed, drawing nothing.
 ReplayVerdict VerifyReplay(const Replay& replay);
+// The same, noting each tick after which a new piece had entered the board.
+std::vector<std::uint32_t> PieceEntryTicks(const Replay& replay);
 
 }  // namespace veldran

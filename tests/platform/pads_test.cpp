@@ -345,7 +345,7 @@ TEST_F(PadGameTest, APadPulledOutMidGamePausesIt) {
   pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   pad.reset();
   EXPECT_TRUE(form_.Paused);
-  EXPECT_EQ(form_.HeldKeys, action::kNone);
+  EXPECT_EQ(form_.HeldKeys, Action::None);
 }
 
 TEST_F(PadGameTest, AnyButtonLeavesTheKeyConfiguration) {

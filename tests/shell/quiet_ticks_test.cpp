@@ -51,7 +51,7 @@ TEST_F(QuietTicksTest, TheTicksBeforeTheNextThatMayShowSomething) {
          f.PzlField.FRate = 2;
        },
        10},
-      {"a key held", false, [](TFrm_Main& f, ManualClock&) { f.HeldKeys = action::kLeft; }, 0},
+      {"a key held", false, [](TFrm_Main& f, ManualClock&) { f.HeldKeys = Action::Left; }, 0},
       {"the game over, its pause begun", false,
        [](TFrm_Main& f, ManualClock&) { f.PzlField.FGameOver = true; }, 30},
       {"the game over, its pause nearly done", false,
@@ -305,7 +305,7 @@ TEST(SleepingLoopTest, TheDeadlineFallsOnTheSameTick) {
       return Input{after + 7, start[started++]};
     }
     const TPzlField& f = form.PzlField;
-    if (form.HeldKeys != action::kNone) {
+    if (form.HeldKeys != Action::None) {
       return Input{after + 1, 7};  // a tap: let go before it repeats
     }
     const std::uint64_t at = after + 250;

@@ -208,12 +208,12 @@ TEST_F(RecordedGameTest, AGameThatGoesAnotherWayIsCaughtAtItsFirstCheck) {
   EXPECT_EQ(*verdict.desyncTick, kReplayCheckEvery);
 }
 
-// The picture in 64 bits, with the replay's mark left out: all a watched
-// frame may show that the played one did not.
+// The picture in 64 bits, with the replay's mark and its position line left
+// out: all a watched frame may show that the played one did not.
 std::uint64_t WithoutMark(const Bitmap& shown) {
   std::uint64_t hash = 0;
   for (int y = 0; y < shown.Height(); ++y) {
-    const bool markRow = y >= 40 && y < 40 + 13;
+    const bool markRow = (y >= 40 && y < 40 + 13) || (y >= 230 && y < 245 + 13);
     const std::string_view row(
         reinterpret_cast<const char*>(shown.Pixels() + PixelIndex(0, y, shown.Width())),
         sizeof(Rgb) * static_cast<std::size_t>(markRow ? 232 : shown.Width()));
@@ -263,6 +263,103 @@ TEST_F(RecordedGameTest, AWatchedGameShowsEachTickAsItWasPlayed) {
   EXPECT_EQ(WithoutMark(screen.shown), played.back());
   EXPECT_TRUE(viewer.Close());
   EXPECT_TRUE(screen.remarks.empty());
+}
+
+// The picture in 64 bits, all of it.
+std::uint64_t Whole(const Bitmap& shown) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(shown.Pixels()),
+                       sizeof(Rgb) * static_cast<std::size_t>(shown.Width() * shown.Height())));
+}
+
+// Seeks on and back (Page Down and Up, Home, and to random ticks) and steps
+// from piece to piece while paused: after each, the picture is the very one
+// the same tick showed when the game was watched straight through, for
+// random games of both modes.
+TEST_F(RecordedGameTest, ASeekOrAStepShowsThePictureOfThatTickPlayedThrough) {
+  // Games of the restless player (pauses, focus losses and all) and longer
+  // steady ones.
+  std::vector<Replay> games;
+  for (const std::uint64_t seed : {21u, 22u}) {
+    TFrm_Main played(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
+    played.FormCreate();
+    dice.Reseed(seed * 77);
+    RestlessPlayer player(played, clock, seed);
+    player.Start(seed % 2 == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+    platform.replays.clear();
+    for (int acts = 0; platform.replays.empty(); ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
+    }
+    games.push_back(platform.replays.front());
+  }
+  games.push_back(PlaySteadyGame(ReplayMode::TenMinutes, 31, 900));
+  games.push_back(PlaySteadyGame(ReplayMode::Endless, 32, 0, true));
+  for (const Replay& replay : games) {
+    const std::uint64_t seed = replay.seed;
+    SCOPED_TRACE(replay.result.ticks);
+    ASSERT_GT(replay.result.ticks, 100u);
+
+    FakePlatform straightScreen;
+    ReplayViewer straight(straightScreen, replay);
+    straight.Create();
+    std::vector<std::uint64_t> pictures = {Whole(straightScreen.shown)};
+    while (straight.Ticks() < replay.result.ticks) {
+      straight.Tick();
+      ASSERT_EQ(straight.Ticks(), pictures.size());
+      pictures.push_back(Whole(straightScreen.shown));
+    }
+
+    FakePlatform screen;
+    ReplayViewer viewer(screen, replay);
+    viewer.Create();
+    constexpr std::uint16_t kPageUp = 33;
+    constexpr std::uint16_t kPageDown = 34;
+    constexpr std::uint16_t kHome = 36;
+    DigitDice chance(seed);
+    const auto check = [&](const char* what) {
+      ASSERT_LE(viewer.Ticks(), replay.result.ticks) << what;
+      ASSERT_EQ(Whole(screen.shown), pictures[viewer.Ticks()]) << what << " to " << viewer.Ticks();
+    };
+    for (int i = 0; i < 8; ++i) {
+      const std::uint32_t before = viewer.Ticks();
+      viewer.KeyPressed(kPageDown, false);
+      check("page down");
+      EXPECT_EQ(viewer.Ticks(), std::min(before + kReplaySeekTicks, replay.result.ticks));
+      viewer.SeekTo(static_cast<std::uint32_t>(chance.Next() % replay.result.ticks));
+      check("a random tick");
+      viewer.KeyPressed(kPageUp, false);
+      check("page up");
+      viewer.Tick();
+      check("a tick after");
+    }
+    viewer.KeyPressed(kHome, false);
+    check("home");
+    EXPECT_EQ(viewer.Ticks(), 0u);
+
+    // Step by step through the pieces while paused, then back.
+    viewer.KeyPressed(kVkPause, false);
+    const std::vector<std::uint32_t>& entries = viewer.PieceEntries();
+    ASSERT_GT(entries.size(), 5u);
+    screen.shown = Bitmap(1, 1);
+    viewer.KeyPressed('.', false);  // nothing but the period's own code steps
+    EXPECT_EQ(viewer.Ticks(), 0u);
+    for (const std::uint32_t entry : entries) {
+      viewer.KeyPressed(190, false);
+      ASSERT_EQ(viewer.Ticks(), entry);
+      ASSERT_TRUE(viewer.Window().PzlField.FBlockActive);
+    }
+    for (std::size_t i = entries.size() - 1; i-- > 0;) {
+      viewer.KeyPressed(188, false);
+      ASSERT_EQ(viewer.Ticks(), entries[i]);
+    }
+    viewer.KeyPressed(188, false);
+    EXPECT_EQ(viewer.Ticks(), 0u);
+    viewer.KeyPressed(kVkPause, false);
+    viewer.KeyPressed(190, false);
+    EXPECT_EQ(viewer.Ticks(), 0u) << "a step only while paused";
+    check("after the steps");
+  }
 }
 
 // A file may claim any number of inputs at one tick: each frame applies a

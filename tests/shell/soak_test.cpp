@@ -85,8 +85,8 @@ class SoakTest : public ShellTest {
     ASSERT_EQ(CheckField(field), "");
     ASSERT_GE(field.FScore, 0);
     ASSERT_LE(field.FScore, kScoreCap);
-    const std::uint8_t held = W().HeldKeys;
-    ASSERT_TRUE(held == 0 || (held & (held - 1)) == 0) << "more than one key held: " << +held;
+    const auto held = static_cast<unsigned>(W().HeldKeys);
+    ASSERT_TRUE(held == 0 || (held & (held - 1)) == 0) << "more than one key held: " << held;
     if (IsPlayMode(W().FMode)) {
       ASSERT_GE(W().SubState, 0);
       ASSERT_LE(W().SubState, kGameOverTicks);
