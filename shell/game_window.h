@@ -20,6 +20,7 @@ inline constexpr int kScreenHeight = 480;
 // arrives, but no key capture may take it either).
 inline constexpr std::uint16_t kVkPause = 19;
 inline constexpr std::uint16_t kVkEscape = 27;
+inline constexpr std::uint16_t kVkF2 = 113;
 inline constexpr std::uint16_t kVkF11 = 122;
 
 // What a game controller's buttons and sticks mean to the game; the platform

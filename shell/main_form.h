@@ -18,6 +18,7 @@
 #include "display_settings.h"
 #include "engine_ports.h"
 #include "game_window.h"
+#include "hall_of_fame.h"
 #include "language.h"
 #include "own_screen.h"
 #include "pausable_clock.h"
@@ -240,6 +241,9 @@ class TFrm_Main final : public GameWindow {
   void OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back = {});
   void CloseScreen();
   const OwnScreen* ScreenOnShow() const { return screen_.get(); }
+  // The Records screen, over the title: the shelf read and each entry that
+  // could rank proven, now. Watching an entry comes back to it.
+  void OpenRecords();
 
  private:
   void LoadTileSheet();
@@ -286,6 +290,8 @@ class TFrm_Main final : public GameWindow {
 
   std::unique_ptr<OwnScreen> screen_;
   std::function<void()> back_;
+  // The Records screen as it stood when an entry was chosen, to come back to.
+  void ShowRecords(std::shared_ptr<const HallOfFame> fame, ReplayMode shown, std::size_t selected);
 
   // The replays: what the window is for, and the pace a watched one goes at.
   const WindowRole role_;

@@ -44,6 +44,12 @@ class RecordsScreen final : public OwnScreen {
   // title. Valid while the screen lives.
   const FameEntry* Chosen() const { return chosen_; }
   ReplayMode Shown() const { return shown_; }
+  // Shows the table of `mode` with its entry `selected` chosen (the first
+  // when it has no such entry).
+  void Select(ReplayMode mode, std::size_t selected) {
+    shown_ = mode;
+    selected_ = selected < Table().entries.size() ? selected : 0;
+  }
   std::size_t Selected() const { return selected_; }
   const HallOfFame& Fame() const { return fame_; }
   // Whether an entry is the game just finished, or one played with controls

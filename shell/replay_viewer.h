@@ -60,6 +60,7 @@ class ReplayViewer final : public GameWindow {
   bool Close() override { return !(verdict_ && verdict_->desyncTick); }
 
   bool Paused() const { return paused_; }
+  void SetMuted(bool muted) { form_->Sound.Muted = muted; }
   int Speed() const { return kReplaySpeeds[speed_]; }
   const TFrm_Main& Window() const { return *form_; }
   // The ticks the game shown has run.

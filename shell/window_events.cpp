@@ -59,7 +59,9 @@ void TFrm_Main::OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void
 
 void TFrm_Main::CloseScreen() {
   std::function<void()> back = std::exchange(back_, nullptr);
-  screen_.reset();
+  // The screen leaving lives on while its way back runs, which may ask it
+  // what it was left with.
+  const std::unique_ptr<OwnScreen> leaving = std::move(screen_);
   if (back) {
     back();
   } else {
@@ -141,6 +143,12 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
   if (IsPauseKey(key) && GameRunning()) {
     if (!repeat) {
       PauseGame();
+    }
+    return;
+  }
+  if (key == kVkF2 && FMode == TScreenMode::smTitle) {
+    if (!repeat) {
+      OpenRecords();
     }
     return;
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -51,6 +53,23 @@ std::set<std::string> DrawnTexts(std::string_view language) {
   return texts;
 }
 
+// What a text with %s for numbers looks like once they are filled in.
+std::regex Filled(std::string_view text) {
+  std::string pattern;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "%s") {
+      pattern += "[0-9]+";
+      ++i;
+    } else if (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == ' ' ||
+               static_cast<unsigned char>(text[i]) >= 0x80) {
+      pattern += text[i];
+    } else {
+      pattern += std::string("\\") + text[i];
+    }
+  }
+  return std::regex(pattern);
+}
+
 TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
   const std::set<std::string> drawn = DrawnTexts(kEnglish);
   for (const std::string& text : drawn) {
@@ -64,9 +83,18 @@ TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
       continue;
     }
     for (const CatalogueEntry& entry : catalogue.entries) {
-      if (!boxes.contains(entry.text)) {
-        EXPECT_TRUE(drawn.contains(std::string(entry.text))) << entry.text << " is never shown";
+      if (boxes.contains(entry.text)) {
+        continue;
       }
+      // A text with numbers to fill in is drawn with them filled in.
+      if (entry.text.find("%s") != std::string_view::npos) {
+        const std::regex filled = Filled(entry.text);
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                                [&](const std::string& t) { return std::regex_match(t, filled); }))
+            << entry.text << " is never shown";
+        continue;
+      }
+      EXPECT_TRUE(drawn.contains(std::string(entry.text))) << entry.text << " is never shown";
     }
   }
 }
@@ -75,9 +103,20 @@ TEST(EnglishScreensTest, NoJapaneseLeftAndEveryTranslationShown) {
 // catalogue covers what the screens show.
 TEST(EnglishScreensTest, EveryJapaneseTextHasItsTranslation) {
   for (const std::string& text : DrawnTexts(kJapanese)) {
-    if (HasJapanese(text)) {
-      EXPECT_NE(Translate(kEnglish, text), text) << text << " has no English";
+    if (!HasJapanese(text)) {
+      continue;
     }
+    // A text with numbers filled in has the English of its template.
+    std::string_view shown = text;
+    for (const Catalogue& catalogue : Catalogues()) {
+      for (const CatalogueEntry& entry : catalogue.entries) {
+        if (entry.id.find("%s") != std::string_view::npos &&
+            std::regex_match(text, Filled(entry.id))) {
+          shown = entry.id;
+        }
+      }
+    }
+    EXPECT_NE(Translate(kEnglish, shown), shown) << text << " has no English";
   }
 }
 

@@ -18,6 +18,7 @@
 #include "replay_shelf.h"
 #include "scripted_games.h"
 #include "shell_fixture.h"
+#include "watch_screen.h"
 
 namespace veldran::test {
 namespace {
@@ -43,10 +44,12 @@ const Shelf& TheShelf() {
     std::vector<std::tuple<std::int32_t, std::string, ReplayMode>> ranked;
     for (int i = 0; i < 28; ++i) {
       const bool ten = i % 2 == 0;
-      Replay replay = PlaySteadyGame(ten ? ReplayMode::TenMinutes : ReplayMode::Endless,
-                                     static_cast<std::uint64_t>(4000 + i),
-                                     ten ? static_cast<std::uint32_t>(300 + 90 * i) : 0, !ten);
-      if (i == 5) {
+      const auto seed = static_cast<std::uint64_t>(4000 + i);
+      Replay replay = ten          ? PlaySteadyGame(ReplayMode::TenMinutes, seed,
+                                                    static_cast<std::uint32_t>(100 + 40 * i))
+                      : i % 7 == 1 ? PlaySteadyGame(ReplayMode::Endless, seed, 0, true)
+                                   : PlayTowerGame(seed);
+      if (i == 15) {
         replay.start.controls.keyRollover = true;  // as a player of other controls plays
       }
       const std::string name = ReplayFileName(kFirstGameMs + i * 60'000, replay);
@@ -293,6 +296,73 @@ TEST_F(RecordsScreenTest, TheTablesShowTheirEntriesAndMarks) {
     EXPECT_EQ(none.KeyPressed(13, false), ScreenStep::Unchanged);
     EXPECT_EQ(none.LeftOutLine(), "");
   }
+}
+
+// F2 on the title opens Records from the shelf; Return watches the chosen
+// entry in the window, at its pace, with ticks only while it plays; Escape
+// goes back to Records, as the game's end does, and Escape again to the
+// title, drawn as before. Elsewhere F2 is a key like any other.
+TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
+  FakePlatform platform;
+  platform.shelf = TheShelf().files;
+  ManualClock clock;
+  DigitDice dice(1);
+  TFrm_Main form(platform, clock, dice, WindowRole::Play());
+  form.FormCreate();
+  form.RefleshImage();
+  const Bitmap title = platform.shown;
+  constexpr std::uint16_t kF2 = 113;
+  constexpr std::uint16_t kReturn = 13;
+  form.KeyPressed(kF2, false);
+  const auto* records = dynamic_cast<const RecordsScreen*>(form.ScreenOnShow());
+  ASSERT_NE(records, nullptr);
+  EXPECT_EQ(form.QuietTicks(), GameWindow::kNoTicks) << "Records asks for no ticks";
+  const std::size_t reads = platform.shelfReads.size();
+  form.KeyPressed(40, false);
+  form.KeyPressed(kReturn, false);
+  const auto* watch = dynamic_cast<const WatchScreen*>(form.ScreenOnShow());
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(platform.shelfReads.size(), reads) << "watching reads nothing more";
+  EXPECT_EQ(watch->Viewer().Window().PzlField.FScore, 0);
+  EXPECT_EQ(form.QuietTicks(), 0u);
+  for (int i = 0; i < 50; ++i) {
+    form.Tick();
+  }
+  EXPECT_EQ(watch->Viewer().Ticks(), 50u);
+  EXPECT_EQ(platform.shown, watch->Viewer().Picture()) << "the window shows the viewer's frame";
+  form.KeyPressed(kVkPause, false);
+  EXPECT_EQ(form.QuietTicks(), GameWindow::kNoTicks) << "a paused replay asks for no ticks";
+  form.KeyPressed(34, false);  // Page Down
+  EXPECT_EQ(watch->Viewer().Ticks(), 50u + kReplaySeekTicks);
+  EXPECT_EQ(platform.shown, watch->Viewer().Picture());
+  form.KeyPressed(kVkEscape, false);
+  records = dynamic_cast<const RecordsScreen*>(form.ScreenOnShow());
+  ASSERT_NE(records, nullptr) << "Escape comes back to Records";
+  EXPECT_EQ(records->Selected(), 1u);
+  form.KeyPressed(kReturn, false);
+  watch = dynamic_cast<const WatchScreen*>(form.ScreenOnShow());
+  ASSERT_NE(watch, nullptr);
+  for (int i = 0; form.ScreenOnShow() == watch; ++i) {
+    ASSERT_LT(i, 200'000) << "the watched game never ends";
+    form.Tick();
+  }
+  ASSERT_NE(dynamic_cast<const RecordsScreen*>(form.ScreenOnShow()), nullptr)
+      << "its end comes back to Records";
+  form.KeyPressed(kVkEscape, false);
+  EXPECT_EQ(form.ScreenOnShow(), nullptr);
+  EXPECT_EQ(form.FMode, TScreenMode::smTitle);
+  EXPECT_EQ(platform.shown, title);
+
+  form.Btn_RotateClick();  // the mode page, the title's second
+  const Bitmap modePage = platform.shown;
+  form.KeyPressed(kF2, false);
+  ASSERT_NE(dynamic_cast<const RecordsScreen*>(form.ScreenOnShow()), nullptr);
+  form.KeyPressed(kVkEscape, false);
+  EXPECT_EQ(platform.shown, modePage);
+  form.Btn_RotateClick();
+  ASSERT_TRUE(IsPlayMode(form.FMode));
+  form.KeyPressed(kF2, false);
+  EXPECT_EQ(form.ScreenOnShow(), nullptr) << "no Records in a game";
 }
 
 }  // namespace

@@ -18,12 +18,19 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 9> kTourScreens = {
-    "title-page0",          "key-config",
-    "key-config-duplicate", "about",
-    "title-page1-endless",  "title-page1-ten-minutes",
-    "game-ten-minutes",     "game-paused",
+inline constexpr std::array<std::string_view, 12> kTourScreens = {
+    "title-page0",
+    "key-config",
+    "key-config-duplicate",
+    "about",
+    "title-page1-endless",
+    "title-page1-ten-minutes",
+    "game-ten-minutes",
+    "game-paused",
     "game-over-high-score",
+    "records-empty",
+    "records",
+    "replay-paused",
 };
 
 class ScreenTour {
@@ -42,6 +49,7 @@ class ScreenTour {
  private:
   void TenMinuteGame();
   void EndlessGameToTheEnd();
+  void RecordsAndAReplay();
   void DropInColumn(int col);
   void TickUntil(const std::function<bool()>& done);
   void PressKey(char key);

@@ -11,7 +11,7 @@
 namespace veldran::test {
 
 Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlineAt, bool drop,
-                      std::optional<std::int32_t> highScore) {
+                      std::optional<std::int32_t> highScore, bool steer) {
   FakePlatform platform;
   ManualClock clock;
   DigitDice dice(seed);
@@ -35,7 +35,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlin
     const TPzlField& f = form.PzlField;
     if (f.FBlockActive && f.FBlock.FRow < 4) {
       const int lowest = LowestColumn(f);
-      if (lowest != f.FBlock.FCol) {
+      if (steer && lowest != f.FBlock.FCol) {
         tap(lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight);
       } else if (drop) {
         tap(kDefaultKeyDown2);

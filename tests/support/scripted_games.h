@@ -17,6 +17,12 @@ namespace veldran::test {
 // column, which makes a short game; `highScore` is the high score it starts
 // with (the window's own without).
 Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlineAt = 0,
-                      bool drop = false, std::optional<std::int32_t> highScore = std::nullopt);
+                      bool drop = false, std::optional<std::int32_t> highScore = std::nullopt,
+                      bool steer = true);
+// An endless game of each piece dropped where it comes in: over in a few
+// hundred ticks.
+inline Replay PlayTowerGame(std::uint64_t seed) {
+  return PlaySteadyGame(ReplayMode::Endless, seed, 0, true, std::nullopt, false);
+}
 
 }  // namespace veldran::test
