@@ -32,8 +32,10 @@ enum class PadInput : std::uint8_t {
   Drop,
   Rotate,
   Start,
-  Other,  // any other button: nothing in play, but it leaves the key configuration
+  Other,    // any other button: nothing in play, but it leaves the key configuration
+  Records,  // the Records screen from the title; elsewhere as any other button
 };
+inline constexpr std::size_t kPadInputs = static_cast<std::size_t>(PadInput::Records) + 1;
 
 class GameWindow {
  public:

@@ -213,6 +213,7 @@ ScreenStep RecordsScreen::PadPressed(PadInput input) {
     case PadInput::Rotate:
       return Watch();
     case PadInput::Start:
+    case PadInput::Records:
       chosen_ = nullptr;
       return ScreenStep::Leave;
     case PadInput::Other:

@@ -37,7 +37,7 @@ class RecordsScreen final : public OwnScreen {
   // and Down choose an entry, Return or Rotate watches it, Escape leaves.
   ScreenStep KeyPressed(std::uint16_t key, bool repeat) override;
   // The pad's Left and Right switch the table, Down and Drop (the D-pad's
-  // up) choose, Rotate watches; Start leaves.
+  // up) choose, Rotate watches; Start, or the Records button again, leaves.
   ScreenStep PadPressed(PadInput input) override;
 
   // After a Leave: the entry chosen to be watched, or none for back to the

@@ -24,6 +24,7 @@ Action ActionOf(PadInput input) {
       return Action::Rotate;
     case PadInput::Start:
     case PadInput::Other:
+    case PadInput::Records:
       break;
   }
   return Action::None;
@@ -189,6 +190,10 @@ void TFrm_Main::PadPressed(PadInput input) {
   }
   if (FMode == TScreenMode::smKeyConfig) {
     CancelKeyCapture();
+    return;
+  }
+  if (input == PadInput::Records && FMode == TScreenMode::smTitle) {
+    OpenRecords();
     return;
   }
   if (input == PadInput::Start) {

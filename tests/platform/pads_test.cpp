@@ -68,6 +68,8 @@ class RecordingWindow final : public GameWindow {
         return "start";
       case PadInput::Other:
         return "other";
+      case PadInput::Records:
+        return "records";
     }
     return "?";
   }

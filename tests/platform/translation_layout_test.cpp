@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,9 @@
 #include "language.h"
 #include "main_form.h"
 #include "manual_clock.h"
+#include "records_screen.h"
+#include "replay_shelf.h"
+#include "replay_viewer.h"
 #include "startup.h"
 #include "ttf_text.h"
 
@@ -151,7 +155,8 @@ class TranslationLayoutTest : public testing::TestWithParam<std::string_view> {
       boxes.push_back(*box);
     }
     for (std::size_t i = 0; i < calls.size(); ++i) {
-      if (!translations_.contains(calls[i].text)) {
+      const std::string text = Template(calls[i].text);
+      if (!translations_.contains(text)) {
         continue;
       }
       ++checked_;
@@ -164,9 +169,34 @@ class TranslationLayoutTest : public testing::TestWithParam<std::string_view> {
         EXPECT_TRUE(boxes[i].Inside(*within))
             << Describe(calls[i].text, boxes[i]) << " leaves the board it is drawn over";
       }
-      shown_.insert(calls[i].text);
+      shown_.insert(text);
     }
     font.Record();
+  }
+
+  // The translation a drawn text is, its numbers (a %s each) filled in or not.
+  std::string Template(const std::string& drawn) const {
+    for (const std::string& t : translations_) {
+      if (t.find("%s") == std::string::npos) {
+        continue;
+      }
+      std::string pattern;
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t.compare(i, 2, "%s") == 0) {
+          pattern += "[0-9]+";
+          ++i;
+        } else if (std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == ' ' ||
+                   static_cast<unsigned char>(t[i]) >= 0x80) {
+          pattern += t[i];
+        } else {
+          pattern += std::string("\\") + t[i];
+        }
+      }
+      if (std::regex_match(drawn, std::regex(pattern))) {
+        return t;
+      }
+    }
+    return drawn;
   }
 
   std::optional<ProbeFont> font_;
@@ -214,6 +244,46 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
         f.PauseGame();
       },
       board);
+
+  f.ResumeGame();
+  // Records, full, with every mark and the line of what was left out, in the
+  // widest numbers; and empty.
+  HallOfFame fame;
+  for (FameTable& table : fame.tables) {
+    for (std::size_t i = 0; i < kHallOfFameSize; ++i) {
+      Replay replay;
+      replay.mode = table.mode;
+      replay.result = {true, 1'234'567'890, 88'888, 99'999 * 20 + static_cast<std::uint32_t>(i)};
+      replay.start.controls.keyRollover = i == 3;
+      table.entries.push_back({ReplayFileName(1797428700000, replay), replay});
+    }
+    table.unreadable = 123;
+    table.disproven = 4567;
+  }
+  const Replay justFinished = fame.tables[0].entries[9].replay;
+  RecordsScreen records(fame, GetParam(), {}, justFinished);
+  RecordsScreen none(HallOfFame{}, GetParam());
+  for (const RecordsScreen* screen : {&records, &none}) {
+    Check(screen == &none ? "records, empty" : "records", [&] {
+      Bitmap picture(kScreenWidth, kScreenHeight);
+      picture.canvas.Font = &*font_;
+      screen->Draw(picture.canvas);
+      platform_.shown = picture;
+    });
+  }
+  // A replay watched and paused.
+  Replay watched;
+  watched.gameVersion = std::string(kGameVersion);
+  watched.result = {false, 0, 0, 12'000};
+  FakePlatform viewerScreen;
+  viewerScreen.font = &*font_;
+  ReplayViewer viewer(viewerScreen, watched, {GetParam()});
+  viewer.Create();
+  viewer.KeyPressed(kVkPause, false);
+  Check("a replay, paused", [&] {
+    viewer.SeekTo(viewer.Ticks());  // drawn anew where it stands
+    platform_.shown = viewerScreen.shown;
+  });
 
   // Every translation on a screen was checked; the start-up boxes are the
   // platform's, with no place on a screen.

@@ -301,7 +301,8 @@ TEST_F(RecordsScreenTest, TheTablesShowTheirEntriesAndMarks) {
 // F2 on the title opens Records from the shelf; Return watches the chosen
 // entry in the window, at its pace, with ticks only while it plays; Escape
 // goes back to Records, as the game's end does, and Escape again to the
-// title, drawn as before. Elsewhere F2 is a key like any other.
+// title, drawn as before; the pad's Records button does as F2. Elsewhere F2
+// and that button are a key and a button like any other.
 TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   FakePlatform platform;
   platform.shelf = TheShelf().files;
@@ -353,6 +354,13 @@ TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   EXPECT_EQ(form.FMode, TScreenMode::smTitle);
   EXPECT_EQ(platform.shown, title);
 
+  // The pad's Records button opens it from the title and closes it again.
+  form.PadPressed(PadInput::Records);
+  ASSERT_NE(dynamic_cast<const RecordsScreen*>(form.ScreenOnShow()), nullptr);
+  form.PadPressed(PadInput::Records);
+  EXPECT_EQ(form.ScreenOnShow(), nullptr);
+  EXPECT_EQ(platform.shown, title);
+
   form.Btn_RotateClick();  // the mode page, the title's second
   const Bitmap modePage = platform.shown;
   form.KeyPressed(kF2, false);
@@ -362,6 +370,7 @@ TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   form.Btn_RotateClick();
   ASSERT_TRUE(IsPlayMode(form.FMode));
   form.KeyPressed(kF2, false);
+  form.PadPressed(PadInput::Records);
   EXPECT_EQ(form.ScreenOnShow(), nullptr) << "no Records in a game";
 }
 
