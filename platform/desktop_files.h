@@ -28,6 +28,7 @@ class DesktopFiles final : public GameFiles {
   void KeepReplay(const Replay& replay) override;
   std::vector<std::string> ShelvedReplays() override;
   std::optional<std::string> ReadShelvedReplay(const std::string& name) override;
+  std::string ReplayFolder() override;
   void ClearUnfinishedSaves() override;
 
  private:

@@ -43,9 +43,10 @@ inline constexpr PadMappingRow kPadMapping[] = {
      "Rotate",
      {{{SDL_CONTROLLER_BUTTON_A, PadInput::Rotate}, {SDL_CONTROLLER_BUTTON_B, PadInput::Rotate}}}},
     {"Start", "Pause and resume", {{{SDL_CONTROLLER_BUTTON_START, PadInput::Start}}}},
-    {"Back (Select)",
-     "The Records screen, from the title",
-     {{{SDL_CONTROLLER_BUTTON_BACK, PadInput::Records}}}},
+    {"Back (Select)", "Help, on the title", {{{SDL_CONTROLLER_BUTTON_BACK, PadInput::Help}}}},
+    {"Y (north)", "Settings, on the title", {{{SDL_CONTROLLER_BUTTON_Y, PadInput::Settings}}}},
+    {"X (west)", "The Records screen, on the title",
+     {{{SDL_CONTROLLER_BUTTON_X, PadInput::Records}}}},
 };
 // Any other button is PadInput::Other.
 PadInput InputOfButton(Uint8 button);

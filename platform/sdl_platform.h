@@ -58,6 +58,7 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<std::string> ReadShelvedReplay(const std::string& name) override {
     return files_.ReadShelvedReplay(name);
   }
+  std::string ReplayFolder() override { return files_.ReplayFolder(); }
   void ClearUnfinishedSaves() override { files_.ClearUnfinishedSaves(); }
 
   Bitmap LoadBitmap(const std::string& path) override;

@@ -61,6 +61,9 @@ class GameFiles {
   // no guard: the shelf's files are written whole or not at all.
   virtual std::vector<std::string> ShelvedReplays() { return {}; }
   virtual std::optional<std::string> ReadShelvedReplay(const std::string&) { return std::nullopt; }
+  // The folder the replays are kept in, for the player to be told; empty
+  // where there is none.
+  virtual std::string ReplayFolder() { return {}; }
   // Removes the temporary files that settings writes cut short by a crash or a
   // kill left beside the settings file. Asked only while this copy holds the
   // guard, so no other copy can be in the middle of a write.

@@ -1,6 +1,7 @@
 // The Records screen's tables and keys.
 #include "records_screen.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -24,9 +25,9 @@ constexpr const char* kBlocksHeading = N_("ブロック");
 constexpr const char* kDateHeading = N_("日付");
 constexpr const char* kLengthHeading = N_("時間");
 constexpr const char* kEmpty = N_("終わったゲームはまだありません");
-// TRANSLATORS: the three numbers stand for %s in this order: all left out,
-// those that cannot be read, those that do not re-play to their result.
-constexpr const char* kLeftOut = N_("%s件を除外 (読めない %s件、結果が再現しない %s件)");
+// TRANSLATORS: %1 the games left out, %2 those that cannot be read, %3
+// those that do not re-play to their result.
+constexpr const char* kLeftOut = N_("%1件を除外 (読めない %2件、結果が再現しない %3件)");
 // TRANSLATORS: beside an entry: the game this run just finished.
 constexpr const char* kJustFinished = N_("今回");
 // TRANSLATORS: the mark of a game played with other repeat or roll-over
@@ -45,13 +46,13 @@ constexpr int kColBlocks = 300;
 constexpr int kColDate = 390;
 constexpr int kColLength = 500;
 
-// `format` with each %s in turn replaced by the next of `values`.
-std::string Fill(std::string_view format, std::initializer_list<std::string> values) {
+// `format` with %1, %2 and %3 replaced by the first, second and third of
+// `values`.
+std::string Fill(std::string_view format, const std::array<std::string, 3>& values) {
   std::string out;
-  auto value = values.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format.substr(i, 2) == "%s" && value != values.end()) {
-      out += *value++;
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' && format[i + 1] <= '3') {
+      out += values[static_cast<std::size_t>(format[i + 1] - '1')];
       ++i;
     } else {
       out += format[i];
@@ -217,6 +218,8 @@ ScreenStep RecordsScreen::PadPressed(PadInput input) {
       chosen_ = nullptr;
       return ScreenStep::Leave;
     case PadInput::Other:
+    case PadInput::Help:
+    case PadInput::Settings:
       return ScreenStep::Unchanged;
   }
   return ScreenStep::Unchanged;

@@ -68,6 +68,10 @@ class RecordingWindow final : public GameWindow {
         return "start";
       case PadInput::Other:
         return "other";
+      case PadInput::Help:
+        return "help";
+      case PadInput::Settings:
+        return "settings";
       case PadInput::Records:
         return "records";
     }
@@ -229,7 +233,11 @@ TEST_F(PadsTest, ButtonsAndTheLeftStickMapOntoTheGamesInputs) {
       {"A rotates", tap(SDL_CONTROLLER_BUTTON_A), {"rotate", "released"}},
       {"B rotates", tap(SDL_CONTROLLER_BUTTON_B), {"rotate", "released"}},
       {"Start", tap(SDL_CONTROLLER_BUTTON_START), {"start", "released"}},
-      {"X is some other button", tap(SDL_CONTROLLER_BUTTON_X), {"other", "released"}},
+      {"Back asks for help", tap(SDL_CONTROLLER_BUTTON_BACK), {"help", "released"}},
+      {"Y asks for the settings", tap(SDL_CONTROLLER_BUTTON_Y), {"settings", "released"}},
+      {"X asks for the records", tap(SDL_CONTROLLER_BUTTON_X), {"records", "released"}},
+      {"a shoulder is some other button", tap(SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
+       {"other", "released"}},
       {"stick left past half its range", stick({{kX, -20000}, {kX, 0}}), {"left", "released"}},
       {"stick right", stick({{kX, 20000}, {kX, 0}}), {"right", "released"}},
       {"stick down", stick({{kY, 32767}, {kY, 0}}), {"down", "released"}},

@@ -36,6 +36,7 @@ class FakePlatform : public ShellPlatform {
   // The replays' shelf: the names in `shelf`, each read counted.
   std::vector<std::string> ShelvedReplays() override;
   std::optional<std::string> ReadShelvedReplay(const std::string& name) override;
+  std::string ReplayFolder() override { return ProgramDir() + "replays"; }
   TextRasterizer& Font() override { return *font; }
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }

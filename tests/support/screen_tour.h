@@ -18,8 +18,11 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 12> kTourScreens = {
+inline constexpr std::array<std::string_view, 18> kTourScreens = {
     "title-page0",
+    "help",
+    "settings",
+    "settings-volume",
     "key-config",
     "key-config-duplicate",
     "about",
@@ -27,7 +30,10 @@ inline constexpr std::array<std::string_view, 12> kTourScreens = {
     "title-page1-ten-minutes",
     "game-ten-minutes",
     "game-paused",
+    "settings-in-game",
     "game-over-high-score",
+    "title-page0-rebound",
+    "key-config-rebound",
     "records-empty",
     "records",
     "replay-paused",
@@ -53,6 +59,10 @@ class ScreenTour {
   void DropInColumn(int col);
   void TickUntil(const std::function<bool()>& done);
   void PressKey(char key);
+  // A key as the platform hands it to the window, pressed and let go.
+  void Key(std::uint16_t code);
+  void RoundTheOwnScreens();
+  void ReboundKeys();
   void Shoot(std::string_view name);
 
   FakePlatform platform_;
