@@ -42,9 +42,9 @@ void ReplayViewer::Create() {
   Show();
 }
 
-// A window as new, its mute and pace kept, at the game's start.
+// A window as new, its pace kept, at the game's start, silent: the seek
+// that asked for it gives the mute back.
 void ReplayViewer::Restart() {
-  const bool muted = form_->Sound.Muted;
   // What the window shows now: the new picture is handed over whole over it.
   Bitmap shown = std::move(*form_->BackBuffer);
   driver_.reset();
@@ -53,7 +53,7 @@ void ReplayViewer::Restart() {
   form_.emplace(desktop_, clock_, dice_, WindowRole::Watch(), languages_);
   form_->FormCreate();
   form_->BackBuffer = shown;
-  form_->Sound.Muted = muted;
+  form_->Sound.Muted = true;
   form_->MarkReplaySpeed(Speed());
   driver_.emplace(*form_, clock_, dice_, replay_);
   driver_->Start();
@@ -67,10 +67,10 @@ void ReplayViewer::Show() {
 }
 
 void ReplayViewer::SeekTo(std::uint32_t ticks) {
+  const bool muted = form_->Sound.Muted;
   if (ticks < driver_->Ticks() || verdict_) {
     Restart();
   }
-  const bool muted = form_->Sound.Muted;
   form_->Sound.Muted = true;
   std::size_t budget = std::numeric_limits<std::size_t>::max();
   while (driver_->Ticks() < ticks && !verdict_) {

@@ -544,6 +544,7 @@ def records_watch_seek_and_back(desktop):
     game.key("F2")
     wait_until("Records", lambda: desktop.grab(*game.origin, w, h) != title)
     records = desktop.settled("Records", *game.origin, w, h)
+    check(game.wake_ups(0.5) <= 1, "Records left open wakes the game")
     game.key("Return")
     x1, y1, x2, y2 = desktop.facts.limit_line
 

@@ -374,5 +374,48 @@ TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   EXPECT_EQ(form.ScreenOnShow(), nullptr) << "no Records in a game";
 }
 
+// Each effect played, counted.
+class CountedSounds final : public SoundSeam {
+ public:
+  void Play(Effect, int) override { ++played; }
+  void Silence() override {}
+  void SetVolume(int) override {}
+  bool StartsMuted() const override { return false; }
+  int played = 0;
+};
+
+// A watched game shows HIGH as it stood when the game began; its seeks,
+// on and back, are silent, its ticks played are heard, and a mute holds
+// across a seek back.
+TEST(ReplayViewerTest, HighIsTheStartsOwnAndASeekIsSilent) {
+  const Replay replay = PlaySteadyGame(ReplayMode::Endless, 32, 0, true, 4321);
+  ASSERT_GT(replay.result.ticks, 2000u);
+  FakePlatform screen;
+  RecordingBoxFont font;
+  screen.font = &font;
+  CountedSounds sounds;
+  ReplayViewer viewer({screen, sounds}, replay);
+  viewer.Create();
+  const RecordingBoxFont::Drawn high{"HIGH : " + ScoreText(4321), 10};
+  EXPECT_NE(std::find(font.texts.begin(), font.texts.end(), high), font.texts.end());
+  sounds.played = 0;  // the start's, as the game's own
+  viewer.SeekTo(2000);
+  viewer.KeyPressed(33, false);  // Page Up: played again from the start
+  viewer.KeyPressed(36, false);  // Home
+  viewer.SeekTo(1500);
+  EXPECT_EQ(sounds.played, 0);
+  for (int i = 0; i < 400; ++i) {
+    viewer.Tick();
+  }
+  EXPECT_GT(sounds.played, 0) << "the ticks played are heard";
+  viewer.KeyPressed(kVkMute, false);
+  viewer.KeyPressed(33, false);
+  const int before = sounds.played;
+  for (int i = 0; i < 400; ++i) {
+    viewer.Tick();
+  }
+  EXPECT_EQ(sounds.played, before) << "muted before the seek, muted after";
+}
+
 }  // namespace
 }  // namespace veldran::test
