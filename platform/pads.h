@@ -45,7 +45,8 @@ inline constexpr PadMappingRow kPadMapping[] = {
     {"Start", "Pause and resume", {{{SDL_CONTROLLER_BUTTON_START, PadInput::Start}}}},
     {"Back (Select)", "Help, on the title", {{{SDL_CONTROLLER_BUTTON_BACK, PadInput::Help}}}},
     {"Y (north)", "Settings, on the title", {{{SDL_CONTROLLER_BUTTON_Y, PadInput::Settings}}}},
-    {"X (west)", "The Records screen, on the title",
+    {"X (west)",
+     "The Records screen, on the title",
      {{{SDL_CONTROLLER_BUTTON_X, PadInput::Records}}}},
 };
 // Any other button is PadInput::Other.
