@@ -50,7 +50,10 @@ void ReplayViewer::Restart() {
   driver_.reset();
   form_.reset();
   clock_ = ReplayClock();
-  form_.emplace(desktop_, clock_, dice_, WindowRole::Watch(), languages_);
+  // What the settings file says was said when the viewer opened: the window
+  // made anew reads it without a word.
+  form_.emplace(Desktop(desktop_.files, desktop_.pictures, quiet_, desktop_.sounds), clock_, dice_,
+                WindowRole::Watch(), languages_);
   form_->FormCreate();
   form_->BackBuffer = shown;
   form_->Sound.Muted = true;

@@ -83,6 +83,7 @@ class ReplayViewer final : public GameWindow {
   const Replay& replay_;
   LanguageSources languages_;
   GameMessages& messages_;
+  NullMessages quiet_;
   ReplayClock clock_;
   DigitDice dice_;
   std::optional<TFrm_Main> form_;

@@ -417,5 +417,21 @@ TEST(ReplayViewerTest, HighIsTheStartsOwnAndASeekIsSilent) {
   EXPECT_EQ(sounds.played, before) << "muted before the seek, muted after";
 }
 
+// A settings file that cannot be read is said once when the viewer opens,
+// not again by each seek back, which makes its window anew.
+TEST(ReplayViewerTest, ASeekBackSaysNothingTwice) {
+  const Replay replay = PlaySteadyGame(ReplayMode::TenMinutes, 9, 600);
+  FakePlatform screen;
+  screen.readError = "permission denied";
+  ReplayViewer viewer(screen, replay);
+  viewer.Create();
+  const std::size_t said = screen.messages.size() + screen.remarks.size();
+  ASSERT_GT(said, 0u);
+  viewer.SeekTo(500);
+  viewer.KeyPressed(36, false);  // Home
+  viewer.KeyPressed(33, false);  // Page Up
+  EXPECT_EQ(screen.messages.size() + screen.remarks.size(), said);
+}
+
 }  // namespace
 }  // namespace veldran::test
