@@ -340,7 +340,8 @@ class TFrm_Main final : public GameWindow {
   std::unique_ptr<OwnScreen> screen_;
   std::function<void()> back_;
   // The Records screen as it stood when an entry was chosen, to come back to.
-  void ShowRecords(std::shared_ptr<const HallOfFame> fame, ReplayMode shown, std::size_t selected);
+  void ShowRecords(const std::shared_ptr<const HallOfFame>& fame, ReplayMode shown,
+                   std::size_t selected);
   // The screen that left last, kept until the next one leaves: a screen may
   // leave from inside its own handler.
   std::unique_ptr<OwnScreen> retired_;

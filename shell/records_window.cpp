@@ -11,10 +11,10 @@ void TFrm_Main::OpenRecords() {
   auto fame = std::make_shared<const HallOfFame>(
       ProveHallOfFame(files_.ShelvedReplays(),
                       [this](const std::string& name) { return files_.ReadShelvedReplay(name); }));
-  ShowRecords(std::move(fame), ReplayMode::Endless, 0);
+  ShowRecords(fame, ReplayMode::Endless, 0);
 }
 
-void TFrm_Main::ShowRecords(std::shared_ptr<const HallOfFame> fame, ReplayMode shown,
+void TFrm_Main::ShowRecords(const std::shared_ptr<const HallOfFame>& fame, ReplayMode shown,
                             std::size_t selected) {
   auto screen = std::make_unique<RecordsScreen>(
       *fame, TextLanguage, RecordsKeys{KeyLeft, KeyDown, KeyRight, KeyRotate}, LastFinishedGame);
