@@ -132,7 +132,11 @@ class TFrm_Main final : public GameWindow {
   void KeyReleased() override { FormKeyUp(); }
   void FocusLost() override;
   void Continued() override;
-  bool KeepsScreenAwake() const override { return GameRunning() && !Paused; }
+  // A game played, or one of our screens that moves by itself (a replay
+  // watched from Records), is watched as a game is played.
+  bool KeepsScreenAwake() const override {
+    return (GameRunning() && !Paused) || (screen_ && screen_->WantsTicks());
+  }
   void PadPressed(PadInput input) override;
   void PadReleased() override { FormKeyUp(); }
   void PadLost() override;

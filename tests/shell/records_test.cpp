@@ -326,6 +326,7 @@ TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   EXPECT_EQ(platform.shelfReads.size(), reads) << "watching reads nothing more";
   EXPECT_EQ(watch->Viewer().Window().PzlField.FScore, 0);
   EXPECT_EQ(form.QuietTicks(), 0u);
+  EXPECT_TRUE(form.KeepsScreenAwake()) << "a replay watched keeps the screen awake";
   for (int i = 0; i < 50; ++i) {
     form.Tick();
   }
@@ -333,6 +334,7 @@ TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   EXPECT_EQ(platform.shown, watch->Viewer().Picture()) << "the window shows the viewer's frame";
   form.KeyPressed(kVkPause, false);
   EXPECT_EQ(form.QuietTicks(), GameWindow::kNoTicks) << "a paused replay asks for no ticks";
+  EXPECT_FALSE(form.KeepsScreenAwake());
   form.KeyPressed(34, false);  // Page Down
   EXPECT_EQ(watch->Viewer().Ticks(), 50u + kReplaySeekTicks);
   EXPECT_EQ(platform.shown, watch->Viewer().Picture());
