@@ -12,12 +12,6 @@
 namespace veldran {
 namespace {
 
-constexpr std::uint16_t kVkReturn = 13;
-constexpr std::uint16_t kVkLeft = 37;
-constexpr std::uint16_t kVkUp = 38;
-constexpr std::uint16_t kVkRight = 39;
-constexpr std::uint16_t kVkDown = 40;
-
 constexpr const char* kHeading = N_("記録");
 constexpr const char* kRankHeading = N_("順位");
 constexpr const char* kScoreHeading = N_("得点");

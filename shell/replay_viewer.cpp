@@ -9,12 +9,10 @@
 namespace veldran {
 namespace {
 
-// The arrows, as the keyboard's virtual-key codes give them.
+// The keys of seeking and stepping, as the keyboard's virtual-key codes give them.
 constexpr std::uint16_t kVkPageUp = 33;
 constexpr std::uint16_t kVkPageDown = 34;
 constexpr std::uint16_t kVkHome = 36;
-constexpr std::uint16_t kVkLeft = 37;
-constexpr std::uint16_t kVkRight = 39;
 constexpr std::uint16_t kVkComma = 188;
 constexpr std::uint16_t kVkPeriod = 190;
 
