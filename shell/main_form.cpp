@@ -25,7 +25,7 @@ void TFrm_Main::FormCreate() {
   SubFlag = 0;
   PzlField.Create(kBoardCols, kBoardRows);
   ReadSettings();
-  HeldKeys = Action::None;
+  LetGoOfAllKeys();
   RefleshImage();
 }
 
@@ -109,8 +109,11 @@ void TFrm_Main::Btn_RotateClick() {
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {
   if (ReplayRecorder* recorder = role_.Recorder()) {
-    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+    ReplayStart start;
+    start.controls = Controls;
+    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes, start);
   }
+  PzlField.DealNext();
   PzlField.FWait = kStartWait;
   if (SubFlag == 0) {
     PzlField.SetTimeLimit(0);

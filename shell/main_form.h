@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bitmap.h"
 #include "display_settings.h"
@@ -97,7 +98,9 @@ class TFrm_Main final : public GameWindow {
   // The key comes by reference, as the design's key handler takes it; the
   // handler leaves it unchanged.
   void FormKeyDown(std::uint16_t& Key);
-  void FormKeyUp();
+  // The key let go matters only with several keys at once; one key at a
+  // time, any key let go ends the hold, so it may be left out.
+  void FormKeyUp(std::uint16_t Key = 0);
   void AppDeactivate();
 
   // A running game stops where it is, its board hidden and its clock
@@ -119,12 +122,12 @@ class TFrm_Main final : public GameWindow {
   std::uint32_t QuietTicks() const override;
   void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) override;
   void KeyPressed(std::uint16_t key, bool repeat) override;
-  void KeyReleased() override { FormKeyUp(); }
+  void KeyReleased(std::uint16_t key) override { FormKeyUp(key); }
   void FocusLost() override;
   void Continued() override;
   bool KeepsScreenAwake() const override { return GameRunning() && !Paused; }
   void PadPressed(PadInput input) override;
-  void PadReleased() override { FormKeyUp(); }
+  void PadReleased(PadInput input) override;
   void PadLost() override;
   DisplaySettings DisplayChoice() const override { return Display; }
   void FullscreenToggled(bool fullscreen) override { FullscreenChosen = fullscreen; }
@@ -134,6 +137,13 @@ class TFrm_Main final : public GameWindow {
   // The press of an action's key (an action bit, or Action::None for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
   void ActionDown(Action action);
+  // The release of an action's key (Action::None for a key of no action).
+  void ActionUp(Action action);
+  // The action a key stands for, the first of Left, Down, Right, Rotate,
+  // Down2 whose key it is; Action::None for none.
+  Action ActionOfKey(std::uint16_t Key) const;
+  // Nothing held any more: a focus loss, a pause, a game replayed.
+  void LetGoOfAllKeys();
 
   TScreenMode FMode = TScreenMode::smTitle;
 
@@ -166,6 +176,16 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
   Action HeldKeys = Action::None;
   std::uint8_t RepeatWait = 0;
+  // How held keys repeat and whether several act at once: the [Game]
+  // entries (or a replay's own), and the movement keys held, in the order
+  // they were pressed (with several keys at once the last one repeats).
+  ReplayControls Controls;
+  ReplayControls ControlsAsRead;
+  std::vector<Action> MovesHeld;
+  // [Display] PlayInfo: the next piece, the speed and the chain shown beside
+  // the board.
+  bool PlayInfo = false;
+  bool PlayInfoAsRead = false;
 
   // The pause: a running game stopped by the player, by a focus loss (unless
   // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
@@ -222,6 +242,7 @@ class TFrm_Main final : public GameWindow {
   // game saw pass, each tick, and the replay once the game ends or closes.
   void Record(ReplayInput input);
   void Record(Action action);
+  void RecordRelease(Action action);
   void RecordDeadline();
   void RecordTick();
   void FinishRecording();
@@ -231,6 +252,7 @@ class TFrm_Main final : public GameWindow {
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
   void ReadSoundSettings(const IniText& ini, const std::string& path);
   void WriteSoundSettings(IniText& ini) const;
+  void WriteControlSettings(IniText& ini) const;
   void DrawPause(Canvas& c);
   void HandOver();
   bool Drawing() const { return role_.Draws() || drawingAsked_; }

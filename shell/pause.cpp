@@ -35,7 +35,7 @@ void TFrm_Main::PauseGame() {
   Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
-  HeldKeys = Action::None;
+  LetGoOfAllKeys();
   GameClock.Pause();
   if (Drawing()) {
     DrawPause(BackBuffer->canvas);
@@ -144,6 +144,10 @@ void TFrm_Main::PadPressed(PadInput input) {
   if (!Paused) {
     ActionDown(ActionOf(input));
   }
+}
+
+void TFrm_Main::PadReleased(PadInput input) {
+  ActionUp(ActionOf(input));
 }
 
 void TFrm_Main::PadLost() {

@@ -37,12 +37,16 @@ void ReplayDriver::Start() {
   form_.FMode = TScreenMode::smTitle;
   form_.SubState = 1;
   form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
-  form_.HeldKeys = Action::None;
+  form_.Controls = replay_.start.controls;
+  form_.LetGoOfAllKeys();
   form_.ActionDown(Action::Rotate);
 }
 
 ReplayStep ReplayDriver::Step(std::size_t& budget) {
-  if (!applying_ && form_.PzlField.FGameOver && IsPlayMode(form_.FMode)) {
+  // A game that ended on a tick of its own still has what was recorded
+  // with that tick (the field's check, when the tick was a hundredth).
+  if (!applying_ && form_.PzlField.FGameOver && IsPlayMode(form_.FMode) &&
+      !cursor_.AnyDueAt(ticks_)) {
     return ReplayStep::Over;
   }
   applying_ = true;
@@ -86,7 +90,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
       form_.ActionDown(PressedAction(record.input).value_or(Action::None));
       break;
     case ReplayInput::Release:
-      form_.FormKeyUp();
+      form_.ActionUp(PressedAction(record.released).value_or(Action::None));
       break;
     case ReplayInput::FocusLost:
       form_.AppDeactivate();

@@ -38,13 +38,13 @@ class ReplayViewer final : public GameWindow {
   // ends it; the arrows right and left (or the pad's) make it faster and
   // slower; M mutes its sound and back. Nothing else does anything.
   void KeyPressed(std::uint16_t key, bool repeat) override;
-  void KeyReleased() override {}
+  void KeyReleased(std::uint16_t) override {}
   void FocusLost() override {}
   void Continued() override {}
   // A replay playing is watched as a game is played.
   bool KeepsScreenAwake() const override { return !paused_ && !verdict_; }
   void PadPressed(PadInput input) override;
-  void PadReleased() override {}
+  void PadReleased(PadInput) override {}
   void PadLost() override {}
   DisplaySettings DisplayChoice() const override { return form_.DisplayChoice(); }
   void FullscreenToggled(bool) override {}

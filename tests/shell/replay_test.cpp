@@ -67,13 +67,14 @@ class RestlessPlayer {
         afterTick();
       }
     } else if (r < 70) {
-      form_.KeyReleased();
+      form_.FormKeyUp();
     } else if (r < 88) {
       form_.KeyPressed(kKeys[Below(5)], Below(4) == 0);
     } else if (r < 93) {
-      form_.PadPressed(static_cast<PadInput>(Below(7)));
+      const auto input = static_cast<PadInput>(Below(7));
+      form_.PadPressed(input);
       if (Below(2) == 0) {
-        form_.PadReleased();
+        form_.PadReleased(input);
       }
     } else if (r < 95) {
       form_.KeyPressed('Z', false);
@@ -86,7 +87,7 @@ class RestlessPlayer {
 
   void Tap(std::uint16_t key) {
     form_.KeyPressed(key, false);
-    form_.KeyReleased();
+    form_.KeyReleased(key);
   }
 
   // Called after each tick of the running game (not those of a pause).
@@ -376,7 +377,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
   form.FormCreate();
   RestlessPlayer starter(form, clock, seed);
   starter.Start(mode);
-  form.KeyReleased();
+  form.FormKeyUp();
   while (platform.replays.empty()) {
     const TPzlField& f = form.PzlField;
     if (f.FBlockActive && f.FBlock.FRow < 4) {
@@ -384,7 +385,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
       if (lowest != f.FBlock.FCol) {
         const std::uint16_t key = lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight;
         form.KeyPressed(key, false);
-        form.KeyReleased();
+        form.FormKeyUp();
       }
     }
     clock.AddSeconds(0.05);
