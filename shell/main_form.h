@@ -32,6 +32,13 @@ namespace veldran {
 
 class IniText;
 
+// What the play information shows: the speed level, 0 to 9; the blocks
+// still to erase before the next speed-up, none at the fastest; the
+// multiplier of the chain under way (2 and up), none outside a chain.
+int SpeedLevel(const TPzlField& field);
+std::optional<std::int32_t> BlocksToSpeedUp(const TPzlField& field);
+std::optional<std::int32_t> ChainMultiplier(const TPzlField& field);
+
 inline constexpr int kBoardCols = 7;
 inline constexpr int kBoardRows = 17;
 inline constexpr int kGameOverTicks = 30;
@@ -265,6 +272,7 @@ class TFrm_Main final : public GameWindow {
   void DrawKeyConfig(Canvas& c);
   void DrawAbout(Canvas& c);
   void DrawStatusPanel(Canvas& c);
+  void DrawPlayInfo(Canvas& c) const;
 
   const WindowRole role_;
   const LanguageSources languages_;

@@ -91,7 +91,15 @@ void ScreenTour::TenMinuteGame() {
   Shoot("game-paused");
   form_.KeyPressed(kEscape, false);
 
+  // The same moment with the play information beside the board: the set
+  // of 7s waits to be erased, so the chain's multiplier shows.
   field.FBlockActive = false;
+  field.FNext.FNums = {4, 2, 1};
+  form_.PlayInfo = true;
+  form_.RefleshImage();
+  Shoot("game-play-info");
+  form_.PlayInfo = false;
+
   clock_.AddSeconds(600);
   TickUntil([&] { return form_.FMode == TScreenMode::smTitle; });
 }

@@ -18,12 +18,12 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 9> kTourScreens = {
+inline constexpr std::array<std::string_view, 10> kTourScreens = {
     "title-page0",          "key-config",
     "key-config-duplicate", "about",
     "title-page1-endless",  "title-page1-ten-minutes",
     "game-ten-minutes",     "game-paused",
-    "game-over-high-score",
+    "game-play-info",       "game-over-high-score",
 };
 
 class ScreenTour {
