@@ -171,6 +171,7 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
       ignored(kGameSection, "KeyRollover", *value, "0 or 1");
     }
   }
+  PlayInfo = false;
   if (const auto value = ini.Read(kDisplaySection, "PlayInfo")) {
     const auto on = ParseSwitch(*value);
     PlayInfo = on.value_or(false);
