@@ -181,6 +181,41 @@ def held_key_repeat(desktop):
 
 
 @scenario()
+def held_key_repeat_as_set(desktop):
+    # Half a second before the first repeat, which slides to the wall.
+    settings = "[Game]\nRepeatDelay=500\nRepeatInterval=0\n"
+    desktop.write_settings(settings)
+    game = desktop.start_game().wait_window()
+    start_game_from_title(game)
+    empty = empty_cell(wait_piece(game))
+
+    def column():
+        cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
+        return cols.pop() if len(cols) == 1 else None
+
+    game.key("d")
+    wait_until("one step right", lambda: column() == 4)
+    seen = set()
+
+    def at_the_wall():
+        seen.add(column())
+        return 0 in seen
+
+    pressed = time.monotonic()
+    desktop.xdotool("keydown", "a")
+    wait_until("the repeat reaches column 0", at_the_wall, timeout=5)
+    took = time.monotonic() - pressed
+    desktop.xdotool("keyup", "a")
+    # At the press 3; ten ticks later the whole way at once.
+    check(took >= 0.5, "the repeat came before its delay: column 0 after %.2f s" % took)
+    check(not seen & {1, 2}, "the repeat stopped on its way to the wall: %r" % seen)
+    check(game.close_window() == 0, "close failed")
+    with open(desktop.settings_path()) as f:
+        text = f.read()
+    check(text.startswith(settings), "the entries were not left as written:\n" + text)
+
+
+@scenario()
 def key_capture_and_settings_survive(desktop):
     desktop.write_settings("; my notes\n[Game]\nHighScore=12345\n\n[Other]\nkeep=me\n")
     game = desktop.start_to_title()
