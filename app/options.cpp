@@ -2,11 +2,13 @@
 #include "options.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "language.h"
 #include "pads.h"
 #include "quote.h"
+#include "replay_shelf.h"
 
 namespace veldran {
 
@@ -205,7 +207,9 @@ std::string HelpText(std::string_view settingsPath) {
   text +=
       "\n"
       "Every game played to its end, or left by closing the window, is kept as\n"
-      "a replay (*.vreplay): the best of each mode and the 100 most recent\n"
+      "a replay (*.vreplay): the best of each mode and the " +
+      std::to_string(kRecentReplaysKept) +
+      " most recent\n"
       "others, in replays/ beside a portable copy, else in\n"
       "$XDG_DATA_HOME/veldran/replays (~/.local/share/veldran/replays).\n"
       "\n"

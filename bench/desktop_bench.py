@@ -149,7 +149,7 @@ def launch(x, tools, exe, folder, env, args, name):
     try:
         if watcher.stdout.readline().strip() != "ready":
             raise BenchError("first_map did not start")
-        # A network namespace of its own: the single-copy lock is private.
+        # A network namespace of its own: the single-instance guard is private.
         game = vh.Game(x, tools["harness"], exe, args=args, cwd=folder, env=env,
                        prefix=vh.network_namespace_prefix(),
                        stderr_path=os.path.join(folder, "stderr.txt"))

@@ -1,17 +1,12 @@
-// The seam's real side: the lock, the program folder and its files, and the
-// SDL window with its boxes and its loop.
+// The seam's real side: the SDL window with its boxes and its loop.
 #include "sdl_platform.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <utility>
 
 #include "event_loop.h"
-#include "file_kind.h"
-#include "file_locations.h"
-#include "file_store.h"
 #include "sdl_bitmap_io.h"
 #include "standard_error.h"
 #include "startup.h"
@@ -67,98 +62,8 @@ SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() = default;
 
-// Runs beside SDL's video start, on a thread that takes none of the close
-// signals: they must find the event loop's thread.
-void SdlPlatform::PrepareFace(const GameWindow* firstScreen) {
-  const CloseSignalsHeldBack noSignals;
-  try {
-    font_ = std::make_unique<TtfTextRasterizer>();
-    if (firstScreen != nullptr) {
-      firstScreen->PrepareFirstScreen(*font_);
-      preparedFor_ = firstScreen;
-    }
-  } catch (...) {
-    fontError_ = std::current_exception();
-  }
-}
-
-InstanceGuard SdlPlatform::TakeInstanceGuard(std::string_view name) {
-  guard_.emplace(name);
-  switch (guard_->State()) {
-    case InstanceLock::Outcome::Held:
-      return {GuardOutcome::Taken, {}};
-    case InstanceLock::Outcome::TakenElsewhere:
-      return {GuardOutcome::HeldByAnotherCopy, {}};
-    case InstanceLock::Outcome::Failed:
-      break;
-  }
-  return {GuardOutcome::Failed, guard_->Error()};
-}
-
-void SdlPlatform::ReleaseInstanceGuard() {
-  guard_.reset();
-}
-
-std::string SdlPlatform::ProgramDir() {
-  char* base = SDL_GetBasePath();
-  if (base == nullptr) {
-    return "./";
-  }
-  std::string dir = base;
-  SDL_free(base);
-  if (dir.empty() || dir.back() != '/') {
-    dir += '/';
-  }
-  return dir;
-}
-
-std::string SdlPlatform::TileSheetPath() {
-  return Locations().tileSheet;
-}
-
-std::string SdlPlatform::SettingsPath() {
-  return Locations().settingsFile;
-}
-
-// The box keeps its short text; the path and what is wrong with it go to
-// standard error, for a folder or a broken link is not plainly "missing".
-bool SdlPlatform::FileExists(const std::string& path) {
-  const std::string why = WhyNoFile(path);
-  if (!why.empty()) {
-    SayOnStandardError(path + ": " + why);
-  }
-  return why.empty();
-}
-
 Bitmap SdlPlatform::LoadBitmap(const std::string& path) {
   return LoadBmpFile(path);
-}
-
-std::optional<std::string> SdlPlatform::ReadSettingsText() {
-  const std::string path = SettingsPath();
-  if (path.empty()) {
-    throw FileError(kNoSettingsPlaceMessage);
-  }
-  return ReadRegularFile(path, kSettingsFileLimit);
-}
-
-// The installed layout's folder may not exist yet: it is made on the first
-// write, never merely by reading, and never the home folder it goes in.
-void SdlPlatform::WriteSettingsText(std::string_view text) {
-  const std::string path = SettingsPath();
-  if (path.empty()) {
-    throw FileError(kNoSettingsPlaceMessage);
-  }
-  CreatePrivateFolders(std::filesystem::path(path).parent_path().string(), Locations().homeFolder);
-  WriteFileAtomically(path, text);
-}
-
-void SdlPlatform::ClearUnfinishedSaves() {
-  const std::string path = SettingsPath();
-  if (path.empty()) {
-    return;  // no settings place at all: nothing of ours to clear
-  }
-  RemoveLeftoverTemporaryFiles(path);
 }
 
 TextRasterizer& SdlPlatform::Font() {

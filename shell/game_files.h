@@ -1,4 +1,4 @@
-// The seam's files part: the single-copy guard, where this copy keeps its
+// The seam's files part: the single-instance guard, where this copy keeps its
 // files, the settings text and the replays kept. The platform reads and
 // writes the real ones; tests keep them in memory.
 #pragma once

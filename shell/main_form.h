@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 #include "engine_ports.h"
 #include "game_window.h"
 #include "language.h"
+#include "own_screen.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
 #include "replay.h"
@@ -68,7 +71,7 @@ struct Desktop {
 
  private:
   static SoundSeam& Silent() {
-    static NoSound none;
+    static NullSound none;
     return none;
   }
 };
@@ -152,10 +155,12 @@ class TFrm_Main final : public GameWindow {
   // Nothing held any more: a focus loss, a pause, a game replayed.
   void LetGoOfAllKeys();
 
+  // --- The design's state: the five screens, the field, the keys and the
+  // high scores, named and meant as the design has them. -----------------
   TScreenMode FMode = TScreenMode::smTitle;
 
-  // The shell's state. One window exists per process, so these live here
-  // rather than as globals; tests build as many windows as they like.
+  // One window exists per process, so these live here rather than as
+  // globals; tests build as many windows as they like.
   std::string AppDir;
   std::optional<Bitmap> TileSheet;
   std::optional<Bitmap> BackBuffer;
@@ -194,6 +199,8 @@ class TFrm_Main final : public GameWindow {
   bool PlayInfo = false;
   bool PlayInfoAsRead = false;
 
+  // --- The rebuild's own state, a group per concern. -------------------
+
   // The pause: a running game stopped by the player, by a focus loss (unless
   // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
   bool Paused = false;
@@ -201,35 +208,52 @@ class TFrm_Main final : public GameWindow {
   // Set by a pause: the keyboard's repeats of a key held down since are not
   // presses; a key acts again once it is pressed anew.
   bool IgnoreKeyRepeats = false;
-  // The keys as they were when the key configuration opened, for its Escape.
-  std::array<std::uint16_t, 5> KeysBeforeCapture{};
-  // The [Display] entries as read, and the full-screen choice the player made
-  // during this run, which the close writes; nothing is written without one.
+
+  // The display: the [Display] entries as read, and the full-screen choice
+  // the player made during this run, which the close writes; nothing is
+  // written without one.
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
+
   // The language of the texts: chosen when the settings are read, from them
   // and the sources the window was made with.
   std::string_view TextLanguage = kJapanese;
 
-  // M's mute, the [Sound] entries as read, and the mute as M left it when it
-  // was pressed during this run, which the close writes. What is heard goes
-  // to the desktop's sound (see SoundWatch).
-  bool Muted = false;
-  int Volume = kDefaultVolume;
-  std::optional<bool> MuteChosen;
-  // The links of the chain under way whose scans found sets: the erase's pitch.
-  int ChainLinks = 0;
+  // The sound. What is heard goes to the desktop's sound (see SoundWatch).
+  struct SoundState {
+    // M's mute, and the [Sound] entries as read.
+    bool Muted = false;
+    int Volume = kDefaultVolume;
+    // The mute as M left it when it was pressed during this run, which the
+    // close writes.
+    std::optional<bool> MuteChosen;
+    // The links of the chain under way whose scans found sets: the erase's
+    // pitch.
+    int ChainLinks = 0;
+  };
+  SoundState Sound;
   void Hear(Effect effect, int link = 1);
   // M, unless an action has it.
   bool IsMuteKey(std::uint16_t key) const;
   void ToggleMute();
 
+  // The settings file beyond the design's reading of it, and the key
+  // configuration's way back.
+  // The keys as they were when the key configuration opened, for its Escape.
+  std::array<std::uint16_t, 5> KeysBeforeCapture{};
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
   // False when the settings file existed but could not be read at all; the
   // close then leaves it alone rather than replace what we never saw.
   bool SettingsReadable = true;
+
+  // The game's own screens (own_screen.h): at most one is on show, over the
+  // design's screen it was opened from. `back` runs when it leaves, to
+  // return there (without one, that screen is drawn anew).
+  void OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back = {});
+  void CloseScreen();
+  const OwnScreen* ScreenOnShow() const { return screen_.get(); }
 
  private:
   void LoadTileSheet();
@@ -239,7 +263,7 @@ class TFrm_Main final : public GameWindow {
   // Black from x = fromX to the right edge, white text from here on: how
   // every screen, and the panel beside the board, starts.
   static void ClearScreen(Canvas& c, int fromX = 0);
-  void DrawPlayHeading(Canvas& c);
+  void DrawPlayHeading(Canvas& c) const;
   void EndGameCountdown();
   // A strictly greater score of the mode played becomes its high score.
   void UpdateHighScore();
@@ -260,21 +284,29 @@ class TFrm_Main final : public GameWindow {
   void ReadSoundSettings(const IniText& ini, const std::string& path);
   void WriteSoundSettings(IniText& ini) const;
   void WriteControlSettings(IniText& ini) const;
-  void DrawPause(Canvas& c);
+  // What a step of the screen on show asks for; the screen drawn and shown.
+  void Follow(ScreenStep step);
+  void ShowOwnScreen();
   void HandOver();
   bool Drawing() const { return role_.Draws() || drawingAsked_; }
   // The board, its limit line and the falling piece; the text layer of the
   // current screen. RefleshImage and RefleshText draw them and hand over.
-  void DrawBoard();
-  void DrawTexts(Canvas& c);
+  void DrawBoard(Canvas& c) const;
+  void DrawTile(Canvas& c, int col, int row, int tile) const;
+  void DrawTexts(Canvas& c) const;
 
-  void DrawTitle(Canvas& c);
-  void DrawKeyConfig(Canvas& c);
-  void DrawAbout(Canvas& c);
-  void DrawStatusPanel(Canvas& c);
+  void DrawTitle(Canvas& c) const;
+  void DrawKeyConfig(Canvas& c) const;
+  void DrawAbout(Canvas& c) const;
+  void DrawStatusPanel(Canvas& c) const;
   void DrawPlayInfo(Canvas& c) const;
 
+  std::unique_ptr<OwnScreen> screen_;
+  std::function<void()> back_;
+
+  // The replays: what the window is for, and the pace a watched one goes at.
   const WindowRole role_;
+  int replaySpeed_ = 1;
   const LanguageSources languages_;
   bool drawingAsked_ = false;
   // A tick run late, which by QuietTicks shows nothing new: its text redraw
@@ -284,7 +316,6 @@ class TFrm_Main final : public GameWindow {
   // Whether the board has been drawn since the game began: the game shows
   // its heading alone until the first change the game reports.
   bool boardShown_ = false;
-  int replaySpeed_ = 1;
   GameFiles& files_;
   GamePictures& pictures_;
   GameMessages& messages_;

@@ -88,10 +88,6 @@ constexpr TextRow kAboutScreen[] = {
     {90, 250, 10, N_("回転ボタン(J)でタイトルに戻ります")},
 };
 
-// Over the board while a game is paused, inside the board's rectangle.
-constexpr TextRow kPauseText = {114, 190, 16, N_("ポーズ中")};
-constexpr TextRow kPauseHint = {127, 220, 10, N_("Escで再開")};
-
 // Drawn once when a game starts; nothing in the game covers it.
 constexpr TextRow kPlayHeading = {10, 10, 15, kName};
 constexpr TextRow kEndlessHeading = {45, 35, 10, "ENDLESS MODE"};
@@ -130,7 +126,7 @@ void TFrm_Main::ClearScreen(Canvas& c, int fromX) {
   c.FontColor = kWhite;
 }
 
-void TFrm_Main::DrawPlayHeading(Canvas& c) {
+void TFrm_Main::DrawPlayHeading(Canvas& c) const {
   ClearScreen(c);
   Draw(c, kPlayHeading, TextLanguage);
   Draw(c, FMode == TScreenMode::smTenMinutes ? kTenMinutesHeading : kEndlessHeading, TextLanguage);
@@ -145,10 +141,13 @@ void TFrm_Main::RefleshText() {
     return;
   }
   DrawTexts(BackBuffer->canvas);
+  if (screen_) {
+    screen_->Draw(BackBuffer->canvas);
+  }
   HandOver();
 }
 
-void TFrm_Main::DrawTexts(Canvas& c) {
+void TFrm_Main::DrawTexts(Canvas& c) const {
   switch (FMode) {
     case TScreenMode::smTitle:
       DrawTitle(c);
@@ -166,19 +165,20 @@ void TFrm_Main::DrawTexts(Canvas& c) {
 }
 
 // Everything a frame shows, as the changes drawn one by one would have left
-// it: the heading and the board of a game, the texts, the pause.
+// it: the heading and the board of a game, the texts, the screen of our own
+// on show (the pause among them).
 void TFrm_Main::ShowCurrentScreen() {
   drawingAsked_ = true;
   Canvas& c = BackBuffer->canvas;
   if (IsPlayMode(FMode)) {
     DrawPlayHeading(c);
     if (boardShown_) {
-      DrawBoard();
+      DrawBoard(c);
     }
   }
   DrawTexts(c);
-  if (Paused) {
-    DrawPause(c);
+  if (screen_) {
+    screen_->Draw(c);
   }
   HandOver();
   drawingAsked_ = false;
@@ -196,7 +196,7 @@ void TFrm_Main::PrepareFirstScreen(TextRasterizer& font) const {
   font.Render(std::string(kEndlessScoreLabel) + kTenMinutesScoreLabel + "0123456789-", 10);
 }
 
-void TFrm_Main::DrawTitle(Canvas& c) {
+void TFrm_Main::DrawTitle(Canvas& c) const {
   ClearScreen(c);
   Draw(c, kTitleName, TextLanguage);
   if (SubState == 0) {
@@ -210,7 +210,7 @@ void TFrm_Main::DrawTitle(Canvas& c) {
   c.TextOut(440, 40, kTenMinutesScoreLabel + ScoreText(HighScore2));
 }
 
-void TFrm_Main::DrawKeyConfig(Canvas& c) {
+void TFrm_Main::DrawKeyConfig(Canvas& c) const {
   ClearScreen(c);
   const bool known = SubState >= 0 && SubState < static_cast<int>(std::size(kKeyPrompts));
   c.TextOut(10, 10, Translate(TextLanguage, N_("キー変更モード")));
@@ -220,12 +220,12 @@ void TFrm_Main::DrawKeyConfig(Canvas& c) {
   }
 }
 
-void TFrm_Main::DrawAbout(Canvas& c) {
+void TFrm_Main::DrawAbout(Canvas& c) const {
   ClearScreen(c);
   Draw(c, kAboutScreen, TextLanguage);
 }
 
-void TFrm_Main::DrawStatusPanel(Canvas& c) {
+void TFrm_Main::DrawStatusPanel(Canvas& c) const {
   ClearScreen(c, kPanelLeft);
   const bool tenMinutes = FMode == TScreenMode::smTenMinutes;
   c.FontSize = 10;
@@ -253,16 +253,6 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
       Draw(c, {140, 190, 20, "HIGH SCORE!!"}, TextLanguage);
     }
   }
-}
-
-// The board and its limit line are covered whole: a pause gives no time to
-// plan. The panel stays as it was, its score and time standing.
-void TFrm_Main::DrawPause(Canvas& c) {
-  c.BrushColor = kBlack;
-  c.FillRect(kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows);
-  c.FontColor = kWhite;
-  Draw(c, kPauseText, TextLanguage);
-  Draw(c, kPauseHint, TextLanguage);
 }
 
 // The window keeps what it was shown, so it takes over only what was drawn

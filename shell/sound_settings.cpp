@@ -34,18 +34,18 @@ void TFrm_Main::ReadSoundSettings(const IniText& ini, const std::string& path) {
   if (const auto value = ini.Read(kSoundSection, "Volume")) {
     const auto number = ParseProfileInteger(*value);
     if (number && *number >= 0 && *number <= 100) {
-      Volume = *number;
+      Sound.Volume = *number;
     } else {
       ignored("Volume", *value, "a whole number from 0 to 100", "plays at full volume");
     }
   }
-  Muted = mute || sounds_.StartsMuted();
-  sounds_.SetVolume(Volume);
+  Sound.Muted = mute || sounds_.StartsMuted();
+  sounds_.SetVolume(Sound.Volume);
 }
 
 void TFrm_Main::WriteSoundSettings(IniText& ini) const {
-  if (MuteChosen) {
-    ini.Write(kSoundSection, "Mute", *MuteChosen ? "1" : "0");
+  if (Sound.MuteChosen) {
+    ini.Write(kSoundSection, "Mute", *Sound.MuteChosen ? "1" : "0");
   }
 }
 

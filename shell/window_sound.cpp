@@ -76,12 +76,13 @@ void SoundWatch::HearGame(const Moment& after) {
     }
   }
   if (before.pieceActive && !after.pieceActive) {
-    form_.ChainLinks = 0;
+    form_.Sound.ChainLinks = 0;
     form_.Hear(action_ == Action::Down2 ? Effect::HardLanding : Effect::SoftLanding);
   }
   if (after.blockCount > before.blockCount) {
-    ++form_.ChainLinks;
-    form_.Hear(SevensMarked(form_.PzlField) ? Effect::Sevens : Effect::Erase, form_.ChainLinks);
+    ++form_.Sound.ChainLinks;
+    form_.Hear(SevensMarked(form_.PzlField) ? Effect::Sevens : Effect::Erase,
+               form_.Sound.ChainLinks);
   }
   if (after.wait < before.wait) {
     form_.Hear(Effect::SpeedUp);
@@ -89,7 +90,7 @@ void SoundWatch::HearGame(const Moment& after) {
 }
 
 void TFrm_Main::Hear(Effect effect, int link) {
-  if (!Muted && Volume > 0) {
+  if (!Sound.Muted && Sound.Volume > 0) {
     sounds_.Play(effect, link);
   }
 }
@@ -101,9 +102,9 @@ bool TFrm_Main::IsMuteKey(std::uint16_t key) const {
 
 // Unmuting clicks, so that the player hears the sound is back.
 void TFrm_Main::ToggleMute() {
-  Muted = !Muted;
-  MuteChosen = Muted;
-  if (Muted) {
+  Sound.Muted = !Sound.Muted;
+  Sound.MuteChosen = Sound.Muted;
+  if (Sound.Muted) {
     sounds_.Silence();
   } else {
     Hear(Effect::CursorMove);

@@ -7,7 +7,7 @@ settings file, leftovers of interrupted saves, a closed terminal's two
 hang-ups, signals and kills while a start-up box is up, Wayland sockets that
 are no compositor, output that cannot be written. Each scenario has an X
 server of its own, and each game its own network namespace where that can be
-had, so its single-copy lock meets no other game's.
+had, so its single-instance guard meets no other game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
   process_e2e.py --list
   process_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME

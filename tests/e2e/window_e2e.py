@@ -8,7 +8,7 @@ manager (openbox) with the picture centred at the largest whole scale, the
 full-screen choice remembered and overridden for one run, and a fixed scale
 too large for the screen cut down. Each scenario has an X server of its own,
 and each game its own network namespace where that can be had, so its
-single-copy lock meets no other game's.
+single-instance guard meets no other game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
   window_e2e.py --list
   window_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME

@@ -249,7 +249,7 @@ TEST_F(SoundTest, MMutesAndUnmutesOnEveryScreenAndDuringThePause) {
   Key(kA);
   EXPECT_EQ(sounds.Take(), (Heard{"confirm", "silence"}));
   EXPECT_EQ(form.PzlField.FBlock.FCol, 2) << "M changed nothing else";
-  EXPECT_TRUE(form.Muted);
+  EXPECT_TRUE(form.Sound.Muted);
 }
 
 TEST_F(SoundTest, MIsAnActionsWhenItIsTheKeyOfOneAndTheCaptureTakesIt) {
@@ -257,7 +257,7 @@ TEST_F(SoundTest, MIsAnActionsWhenItIsTheKeyOfOneAndTheCaptureTakesIt) {
   form.KeyRotate = kM;
   Key(kM);
   EXPECT_EQ(form.SubState, 1) << "M turned the title's page";
-  EXPECT_FALSE(form.Muted);
+  EXPECT_FALSE(form.Sound.Muted);
   EXPECT_EQ(sounds.Take(), Heard{"confirm"});
 
   form.KeyRotate = kJ;
@@ -265,7 +265,7 @@ TEST_F(SoundTest, MIsAnActionsWhenItIsTheKeyOfOneAndTheCaptureTakesIt) {
   form.SubState = 0;
   Key(kM);
   EXPECT_EQ(form.KeyLeft, kM);
-  EXPECT_FALSE(form.Muted);
+  EXPECT_FALSE(form.Sound.Muted);
   EXPECT_EQ(sounds.Take(), Heard{"cursor-move"});
 }
 
@@ -274,7 +274,7 @@ TEST_F(SoundTest, AKeyboardRepeatOfMDoesNotSwitchAgain) {
   form.KeyPressed(kM, false);
   form.KeyPressed(kM, true);
   form.KeyPressed(kM, true);
-  EXPECT_TRUE(form.Muted);
+  EXPECT_TRUE(form.Sound.Muted);
 }
 
 // ---------------------------------------------------------------------------
@@ -303,8 +303,8 @@ TEST_P(SoundSettingsTest, ReadsMuteAndVolumeAndLeavesTheFileAsItWas) {
   const std::string before = *platform.settings;
   sounds.startsMuted = c.startsMuted;
   Create();
-  EXPECT_EQ(form.Muted, c.muted);
-  EXPECT_EQ(form.Volume, c.volume);
+  EXPECT_EQ(form.Sound.Muted, c.muted);
+  EXPECT_EQ(form.Sound.Volume, c.volume);
   EXPECT_EQ(sounds.volume, c.volume);
   if (*c.remark == '\0') {
     EXPECT_TRUE(platform.remarks.empty());
@@ -350,7 +350,7 @@ TEST_F(SoundTest, TheCloseWritesTheMuteOnlyWhenMSwitchedIt) {
   // Switched back: the choice is written too, where it stands.
   TFrm_Main again({platform, sounds}, clock, random);
   again.FormCreate();
-  EXPECT_TRUE(again.Muted);
+  EXPECT_TRUE(again.Sound.Muted);
   again.KeyPressed(kM, false);
   again.KeyPressed(kM, false);
   again.KeyPressed(kM, false);
@@ -373,7 +373,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   ManualClock clock;
   DigitDice dice(4711);
   ReplayRecorder recorder(dice, kGameVersion);
-  NoSound none;
+  NullSound none;
   TFrm_Main form({platform, seam != nullptr ? *seam : none}, clock, dice,
                  WindowRole::PlayAndRecord(recorder));
   form.FormCreate();

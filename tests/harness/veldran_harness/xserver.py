@@ -122,7 +122,8 @@ class XServer:
     pipe once it takes connections, so servers started side by side never
     reach for the same number. `folder` is a scratch folder of its own."""
 
-    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-"):
+    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-",
+                 extensions_off=()):
         self.width, self.height = size
         self.facts = facts
         self.folder = tempfile.mkdtemp(prefix=prefix)
@@ -131,7 +132,8 @@ class XServer:
         try:
             self.proc = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
-                 "-noreset", "-nolisten", "tcp"],
+                 "-noreset", "-nolisten", "tcp",
+                 *(word for name in extensions_off for word in ("-extension", name))],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)

@@ -1,14 +1,14 @@
-// Pausing a running game, the keys and pad buttons that reach the window
-// through the seam, and what a lost focus or a lost pad does.
+// The window's entry points: what the desktop calls through the seam (the
+// ticks, the keys, the pad, the focus lost, a stop), the pause, and the
+// routing of all of them to the game's own screen when one is on show.
+#include <utility>
+
 #include "main_form.h"
+#include "pause_screen.h"
 #include "tick_schedule.h"
 
 namespace veldran {
 namespace {
-
-bool IsPauseKey(std::uint16_t key) {
-  return key == kVkEscape || key == kVkPause;
-}
 
 Action ActionOf(PadInput input) {
   switch (input) {
@@ -37,21 +37,59 @@ void TFrm_Main::PauseGame() {
   IgnoreKeyRepeats = true;
   LetGoOfAllKeys();
   GameClock.Pause();
-  if (Drawing()) {
-    DrawPause(BackBuffer->canvas);
-    HandOver();
-  }
+  OpenScreen(std::make_unique<PauseScreen>(TextLanguage), [this] { ResumeGame(); });
 }
 
 void TFrm_Main::ResumeGame() {
   Record(ReplayInput::Resume);
   Paused = false;
+  screen_.reset();
+  back_ = nullptr;
   GameClock.Resume();
   RefleshImage();
 }
 
-// A tick that comes while paused finds nothing to do: the platform stops
-// ticking then, but the rule is the window's. Ticks see the clock as it was
+// The screen is drawn over what the window shows: the whole picture for a
+// screen of its own, a part for one laid over a game.
+void TFrm_Main::OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back) {
+  screen_ = std::move(screen);
+  back_ = std::move(back);
+  ShowOwnScreen();
+}
+
+void TFrm_Main::CloseScreen() {
+  std::function<void()> back = std::exchange(back_, nullptr);
+  screen_.reset();
+  if (back) {
+    back();
+  } else {
+    RefleshImage();
+  }
+}
+
+void TFrm_Main::ShowOwnScreen() {
+  if (screen_ && Drawing()) {
+    screen_->Draw(BackBuffer->canvas);
+    HandOver();
+  }
+}
+
+void TFrm_Main::Follow(ScreenStep step) {
+  switch (step) {
+    case ScreenStep::Unchanged:
+      break;
+    case ScreenStep::Redraw:
+      ShowOwnScreen();
+      break;
+    case ScreenStep::Leave:
+      CloseScreen();
+      break;
+  }
+}
+
+// A tick that comes while a screen of our own is shown (the pause among them)
+// runs no game: the platform stops ticking then, but the rule is the
+// window's. The screen has the tick instead if it asks for ticks. Ticks see the clock as it was
 // when each fell due, so the deadline falls on the same tick however late
 // they run; and as the ones slept through show nothing new, only the last of
 // a batch is drawn.
@@ -62,7 +100,11 @@ void TFrm_Main::Tick(std::uint32_t due, std::uint32_t lateMs) {
     const FrozenTime then(GameClock, (lateMs + later * kTickMs) * kMsDays);
     quietTick_ = later > 0;
     RecordDeadline();
-    if (!Paused) {
+    if (screen_) {
+      if (screen_->WantsTicks()) {
+        Follow(screen_->Tick());
+      }
+    } else {
       Tmr_TimerTimer();
       RecordTick();
     }
@@ -73,8 +115,9 @@ void TFrm_Main::Tick(std::uint32_t due, std::uint32_t lateMs) {
   }
 }
 
-// Escape and Pause mean pause only where pausing means something: in a
-// running game and on its pause. Everywhere else they reach the key handler
+// A screen of our own on show takes every key (but M's mute). Escape and
+// Pause mean pause only where pausing means something: in a running game and
+// on its pause. Everywhere else they reach the key handler
 // as any other key, as they always did, except on the key configuration,
 // where Escape leaves and neither of them (nor the full-screen key) can be
 // given to an action.
@@ -91,13 +134,14 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
   if (!repeat && FMode != TScreenMode::smKeyConfig && IsMuteKey(key)) {
     ToggleMute();
   }
-  if (IsPauseKey(key) && (Paused || GameRunning())) {
-    if (!repeat) {
-      Paused ? ResumeGame() : PauseGame();
-    }
+  if (screen_) {
+    Follow(screen_->KeyPressed(key, repeat));
     return;
   }
-  if (Paused) {
+  if (IsPauseKey(key) && GameRunning()) {
+    if (!repeat) {
+      PauseGame();
+    }
     return;
   }
   if (FMode == TScreenMode::smKeyConfig && (IsPauseKey(key) || key == kVkF11)) {
@@ -131,19 +175,21 @@ void TFrm_Main::Continued() {
 void TFrm_Main::PadPressed(PadInput input) {
   const FrozenTime now(GameClock);
   RecordDeadline();
+  if (screen_) {
+    Follow(screen_->PadPressed(input));
+    return;
+  }
   if (FMode == TScreenMode::smKeyConfig) {
     CancelKeyCapture();
     return;
   }
   if (input == PadInput::Start) {
-    if (Paused || GameRunning()) {
-      Paused ? ResumeGame() : PauseGame();
+    if (GameRunning()) {
+      PauseGame();
     }
     return;
   }
-  if (!Paused) {
-    ActionDown(ActionOf(input));
-  }
+  ActionDown(ActionOf(input));
 }
 
 void TFrm_Main::PadReleased(PadInput input) {
