@@ -156,6 +156,12 @@ def other_working_directory(desktop):
           "settings written into the working directory")
 
 
+def piece_column(desktop, empty):
+    """The falling piece's column, or None while no single one is seen."""
+    cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
+    return cols.pop() if len(cols) == 1 else None
+
+
 @scenario()
 def held_key_repeat(desktop):
     game = desktop.start_game().wait_window()
@@ -163,8 +169,7 @@ def held_key_repeat(desktop):
     empty = empty_cell(wait_piece(game))
 
     def column():
-        cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
-        return cols.pop() if len(cols) == 1 else None
+        return piece_column(desktop, empty)
 
     game.key("d")  # a tap moves exactly one column
     wait_until("one step right", lambda: column() == 4)
@@ -190,8 +195,7 @@ def held_key_repeat_as_set(desktop):
     empty = empty_cell(wait_piece(game))
 
     def column():
-        cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
-        return cols.pop() if len(cols) == 1 else None
+        return piece_column(desktop, empty)
 
     game.key("d")
     wait_until("one step right", lambda: column() == 4)
