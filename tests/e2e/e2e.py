@@ -220,6 +220,25 @@ def held_key_repeat_as_set(desktop):
 
 
 @scenario()
+def several_keys_at_once(desktop):
+    # Left held, Right pressed beside it takes the repeat; Right let go hands
+    # it back to Left, which carries the piece to the wall. Were the release
+    # not known as Right's, Right would carry it to the other wall.
+    desktop.write_settings("[Game]\nKeyRollover=1\n")
+    game = desktop.start_game().wait_window()
+    start_game_from_title(game)
+    empty = empty_cell(wait_piece(game))
+    desktop.xdotool("keydown", "a")
+    wait_until("one step left", lambda: piece_column(desktop, empty) == 2)
+    desktop.xdotool("keydown", "d")
+    wait_until("Right acts while Left is held", lambda: piece_column(desktop, empty) != 2)
+    desktop.xdotool("keyup", "d")
+    wait_until("Left repeats again, to the wall", lambda: piece_column(desktop, empty) == 0,
+               timeout=5)
+    desktop.xdotool("keyup", "a")
+
+
+@scenario()
 def key_capture_and_settings_survive(desktop):
     desktop.write_settings("; my notes\n[Game]\nHighScore=12345\n\n[Other]\nkeep=me\n")
     game = desktop.start_to_title()
