@@ -106,7 +106,8 @@ class RepeatTest : public ControlsTest,
                    public ::testing::WithParamInterface<std::tuple<RepeatCase, Source>> {};
 
 TEST_P(RepeatTest, MovesAsTheTableSays) {
-  const auto& [c, source] = GetParam();
+  const RepeatCase& c = std::get<0>(GetParam());
+  const Source source = std::get<1>(GetParam());
   StartWith(c.game, c.startCol);
   const PadInput pad = c.key == kA   ? PadInput::Left
                        : c.key == kD ? PadInput::Right
