@@ -121,6 +121,10 @@ void DesktopFiles::ClearUnfinishedSaves() {
 
 // Only a copy that holds the single-instance guard records games, so nothing
 // else writes here meanwhile.
+std::string DesktopFiles::ReplayFolder() {
+  return Locations().replayFolder;
+}
+
 void DesktopFiles::KeepReplay(const Replay& replay) {
   const std::string folder = Locations().replayFolder;
   try {

@@ -25,6 +25,7 @@ class DesktopFiles final : public GameFiles {
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
   void KeepReplay(const Replay& replay) override;
+  std::string ReplayFolder() override;
   void ClearUnfinishedSaves() override;
 
  private:

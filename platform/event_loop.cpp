@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "close_signals.h"
@@ -12,6 +14,7 @@
 #include "screen_saver.h"
 #include "sdl_keys.h"
 #include "tick_schedule.h"
+#include "window_scale.h"
 
 namespace veldran {
 namespace {
@@ -38,6 +41,29 @@ struct FullscreenPresses {
     }
   }
 };
+
+// What the player changed about the window inside the game, carried out
+// now: the full screen as F11 does it, the scale as the start chooses it
+// for the display the window is on.
+void ApplyDisplayChange(SdlWindow& sdlWindow, GameWindow& window) {
+  const DisplayChange change = window.TakeDisplayChange();
+  if (change.Empty()) {
+    return;
+  }
+  if (change.scale) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(sdlWindow.Handle()), 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+      usable = {};
+    }
+    sdlWindow.SetScale(ChooseScale(change.scale, std::nullopt, {usable.w, usable.h}).factor);
+  }
+  if (change.fullscreen && *change.fullscreen != sdlWindow.Fullscreen() &&
+      sdlWindow.SetFullscreen(*change.fullscreen)) {
+    window.FullscreenToggled(*change.fullscreen);
+  }
+  sdlWindow.Repaint(window.Picture());
+}
 
 void Continue(GameWindow& window) {
   if (ContinueSignal::Take()) {
@@ -147,6 +173,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         // without reading the display again, which SDL_PollEvent would do.
       } while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1);
       fullscreen.Switch(sdlWindow, window);
+      ApplyDisplayChange(sdlWindow, window);
     }
     screenSaver.Keep(window.KeepsScreenAwake());
     if (window.WantsToQuit()) {

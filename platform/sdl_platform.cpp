@@ -130,6 +130,8 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     if (fullscreenRequest_.value_or(settings.fullscreen.value_or(false))) {
       window_->SetFullscreen(true);
     }
+    window.ShownAs(scaleRequest_.value_or(settings.scale.value_or(ScaleRequest::Auto())),
+                   window_->Fullscreen());
     CloseRequest request = CloseRequest::ByPlayer;
     {
       const SaveOnExit guard(*this, window);

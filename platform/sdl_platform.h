@@ -54,6 +54,7 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<std::string> ReadSettingsText() override { return files_.ReadSettingsText(); }
   void WriteSettingsText(std::string_view text) override { files_.WriteSettingsText(text); }
   void KeepReplay(const Replay& replay) override { files_.KeepReplay(replay); }
+  std::string ReplayFolder() override { return files_.ReplayFolder(); }
   void ClearUnfinishedSaves() override { files_.ClearUnfinishedSaves(); }
 
   Bitmap LoadBitmap(const std::string& path) override;

@@ -53,6 +53,13 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
   return true;
 }
 
+void SdlWindow::SetScale(int scale) {
+  scale_ = scale;
+  if (!Fullscreen()) {
+    SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+  }
+}
+
 bool SdlWindow::Fullscreen() const {
   return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
          SDL_WINDOW_FULLSCREEN_DESKTOP;

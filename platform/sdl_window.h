@@ -26,6 +26,8 @@ class SdlWindow {
   // standard error, when SDL cannot switch.
   bool SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
+  // The window's own size at `scale` (kept for when it leaves a full screen).
+  void SetScale(int scale);
 
   // Takes over the parts of `picture` drawn since the last call and puts
   // those of them that changed on the screen; nothing when none changed. A

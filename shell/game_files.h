@@ -55,6 +55,9 @@ class GameFiles {
   // window among the player's replays. Never throws: a replay that cannot be
   // written is reported once, and neither the game nor the settings suffer.
   virtual void KeepReplay(const Replay& replay) = 0;
+  // The folder the replays are kept in, for the player to be told; empty
+  // where there is none.
+  virtual std::string ReplayFolder() { return {}; }
   // Removes the temporary files that settings writes cut short by a crash or a
   // kill left beside the settings file. Asked only while this copy holds the
   // guard, so no other copy can be in the middle of a write.

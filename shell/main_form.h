@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmap.h"
@@ -140,7 +141,12 @@ class TFrm_Main final : public GameWindow {
   void PadReleased(PadInput input) override;
   void PadLost() override;
   DisplaySettings DisplayChoice() const override { return Display; }
-  void FullscreenToggled(bool fullscreen) override { FullscreenChosen = fullscreen; }
+  void FullscreenToggled(bool fullscreen) override {
+    FullscreenChosen = fullscreen;
+    Shown.fullscreen = fullscreen;
+  }
+  void ShownAs(ScaleRequest scale, bool fullscreen) override { Shown = {scale, fullscreen}; }
+  DisplayChange TakeDisplayChange() override { return std::exchange(displayChange_, {}); }
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
@@ -192,12 +198,10 @@ class TFrm_Main final : public GameWindow {
   // entries (or a replay's own), and the movement keys held, in the order
   // they were pressed (with several keys at once the last one repeats).
   ReplayControls Controls;
-  ReplayControls ControlsAsRead;
   std::vector<Action> MovesHeld;
   // [Display] PlayInfo: the next piece, the speed and the chain shown beside
   // the board.
   bool PlayInfo = false;
-  bool PlayInfoAsRead = false;
 
   // --- The rebuild's own state, a group per concern. -------------------
 
@@ -214,6 +218,13 @@ class TFrm_Main final : public GameWindow {
   // written without one.
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
+  // How the window is shown, as the platform tells (the command line's
+  // choice for this run included) and the settings screen changes it.
+  struct ShownDisplay {
+    ScaleRequest scale;
+    bool fullscreen = false;
+  };
+  ShownDisplay Shown;
 
   // The language of the texts: chosen when the settings are read, from them
   // and the sources the window was made with.
@@ -235,6 +246,7 @@ class TFrm_Main final : public GameWindow {
   void Hear(Effect effect, int link = 1);
   // M, unless an action has it.
   bool IsMuteKey(std::uint16_t key) const;
+  bool IsActionKey(std::uint16_t key) const;
   void ToggleMute();
 
   // The settings file beyond the design's reading of it, and the key
@@ -247,6 +259,50 @@ class TFrm_Main final : public GameWindow {
   // False when the settings file existed but could not be read at all; the
   // close then leaves it alone rather than replace what we never saw.
   bool SettingsReadable = true;
+
+  // What the settings screen changed, for the close to write: nothing it
+  // left alone is written (the mute it shares with M, Sound.MuteChosen, and
+  // the full screen with F11, FullscreenChosen).
+  struct SettingsChosen {
+    std::optional<std::string_view> language;
+    std::optional<int> volume;
+    std::optional<ScaleRequest> scale;
+    std::optional<bool> pauseOnFocusLoss;
+    std::optional<std::uint8_t> repeatDelayTicks;
+    std::optional<std::uint8_t> repeatIntervalTicks;
+    std::optional<bool> keyRollover;
+    std::optional<bool> playInfo;
+  };
+  SettingsChosen Chosen;
+  // The settings screen's changes, each in effect at once.
+  void ChooseLanguage(std::string_view code);
+  void ChooseMuted(bool muted);
+  void ChooseVolume(int volume);
+  void ChooseScale(ScaleRequest scale);
+  void ChooseFullscreen(bool fullscreen);
+  void ChoosePauseOnFocusLoss(bool on);
+  // The controls take effect with the next game, which records them.
+  void ChooseRepeatDelay(std::uint8_t ticks);
+  void ChooseRepeatInterval(std::uint8_t ticks);
+  void ChooseKeyRollover(bool on);
+  void ChoosePlayInfo(bool on);
+
+  // The ways into the game's own screens and out of a paused game. The key
+  // configuration from the settings is the design's, as Down opens it.
+  void OpenHelp();
+  void OpenSettings();
+  void OpenKeyConfig();
+  void OpenPauseMenu(int row = 0);
+  // A paused game ended and kept as an unfinished replay, its score raising
+  // no high score: started afresh in its mode, or left for the title.
+  void RestartGame();
+  void QuitToTitle();
+  // Where this copy keeps its files, for the help screen.
+  std::string SettingsFilePath() const { return files_.SettingsPath(); }
+  std::string ReplayFolderPath() const { return files_.ReplayFolder(); }
+  // A text of the design's screens that names a key, naming the keys in use
+  // (the text itself, translated, while they are the defaults).
+  std::string KeyText(const char* text) const;
 
   // The game's own screens (own_screen.h): at most one is on show, over the
   // design's screen it was opened from. `back` runs when it leaves, to
@@ -303,6 +359,17 @@ class TFrm_Main final : public GameWindow {
 
   std::unique_ptr<OwnScreen> screen_;
   std::function<void()> back_;
+  // The screen that left last, kept until the next one leaves: a screen may
+  // leave from inside its own handler.
+  std::unique_ptr<OwnScreen> retired_;
+  void DropScreen();
+  bool OnTitle(std::uint16_t key);
+  // A paused game ended, its replay kept unfinished; nothing drawn.
+  void EndPausedGame();
+  DisplayChange displayChange_;
+  // The game drawn anew (heading, board, panel) under the screen of our own
+  // that goes back to it.
+  void ShowGameUnder();
 
   // The replays: what the window is for, and the pace a watched one goes at.
   const WindowRole role_;

@@ -1,4 +1,4 @@
-// The pause laid over a running game.
+// The pause menu laid over a running game.
 #include "pause_screen.h"
 
 #include "bitmap.h"
@@ -9,6 +9,10 @@
 namespace veldran {
 namespace {
 
+constexpr std::uint16_t kVkReturn = 13;
+constexpr std::uint16_t kVkUp = 38;
+constexpr std::uint16_t kVkDown = 40;
+
 struct PauseRow {
   int x;
   int y;
@@ -17,8 +21,24 @@ struct PauseRow {
 };
 
 // Over the board while a game is paused, inside the board's rectangle.
-constexpr PauseRow kPauseText = {114, 190, 16, N_("ポーズ中")};
-constexpr PauseRow kPauseHint = {127, 220, 10, N_("Escで再開")};
+constexpr PauseRow kPauseText = {114, 120, 16, N_("ポーズ中")};
+constexpr PauseRow kPauseHint = {127, 280, 10, N_("Escで再開")};
+constexpr int kMenuX = 122;
+constexpr int kCursorX = 106;
+constexpr int kMenuTop = 165;
+constexpr int kMenuStep = 22;
+constexpr const char* kMenu[PauseScreen::kRows] = {
+    // TRANSLATORS: the pause menu's rows, drawn over the board: keep them short.
+    N_("再開"),
+    N_("やり直す"),
+    N_("設定"),
+    N_("タイトルへ"),
+};
+
+void Write(Canvas& c, int x, int y, int size, std::string_view text) {
+  c.FontSize = size;
+  c.TextOut(x, y, text);
+}
 
 }  // namespace
 
@@ -27,21 +47,61 @@ bool IsPauseKey(std::uint16_t key) {
 }
 
 void PauseScreen::Draw(Canvas& c) const {
+  const std::string_view language = form_.TextLanguage;
   c.BrushColor = kBlack;
   c.FillRect(kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows);
   c.FontColor = kWhite;
   for (const PauseRow& row : {kPauseText, kPauseHint}) {
-    c.FontSize = row.size;
-    c.TextOut(row.x, row.y, Translate(language_, row.text));
+    Write(c, row.x, row.y, row.size, Translate(language, row.text));
+  }
+  for (int i = 0; i < kRows; ++i) {
+    const int y = kMenuTop + kMenuStep * i;
+    if (i == row_) {
+      Write(c, kCursorX, y, 10, Translate(language, "＞"));
+    }
+    Write(c, kMenuX, y, 10, Translate(language, kMenu[i]));
   }
 }
 
+ScreenStep PauseScreen::Move(int by) {
+  row_ = (row_ + by + kRows) % kRows;
+  return ScreenStep::Redraw;
+}
+
+ScreenStep PauseScreen::Take() {
+  chosen_ = static_cast<Row>(row_);
+  return ScreenStep::Leave;
+}
+
 ScreenStep PauseScreen::KeyPressed(std::uint16_t key, bool repeat) {
-  return IsPauseKey(key) && !repeat ? ScreenStep::Leave : ScreenStep::Unchanged;
+  if (IsPauseKey(key)) {
+    return repeat ? ScreenStep::Unchanged : ScreenStep::Leave;
+  }
+  if (key == kVkUp || key == form_.KeyDown2) {
+    return Move(-1);
+  }
+  if (key == kVkDown || key == form_.KeyDown) {
+    return Move(1);
+  }
+  if (key == kVkReturn && !repeat) {
+    return Take();
+  }
+  return ScreenStep::Unchanged;
 }
 
 ScreenStep PauseScreen::PadPressed(PadInput input) {
-  return input == PadInput::Start ? ScreenStep::Leave : ScreenStep::Unchanged;
+  switch (input) {
+    case PadInput::Start:
+      return ScreenStep::Leave;
+    case PadInput::Drop:
+      return Move(-1);
+    case PadInput::Down:
+      return Move(1);
+    case PadInput::Rotate:
+      return Take();
+    default:
+      return ScreenStep::Unchanged;
+  }
 }
 
 }  // namespace veldran

@@ -88,6 +88,8 @@ void TFrm_Main::ReadSettings() {
   }
   ReadDisplaySettings(ini, path);
   ReadSoundSettings(ini, path);
+  // Until the platform tells how the window opened.
+  Shown = {Display.scale.value_or(ScaleRequest::Auto()), Display.fullscreen.value_or(false)};
 }
 
 namespace {
@@ -126,7 +128,8 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
       ignored(kDisplaySection, "Fullscreen", *value, "0 or 1");
     }
   }
-  // Read, never written: the player's own choice, kept as they wrote it.
+  // Written only when changed on the settings screen: otherwise the
+  // player's own choice, kept as they wrote it.
   std::optional<std::string_view> language;
   if (const auto value = ini.Read(kDisplaySection, "Language")) {
     language = ParseLanguage(*value);
@@ -179,26 +182,24 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
       ignored(kDisplaySection, "PlayInfo", *value, "0 or 1");
     }
   }
-  ControlsAsRead = Controls;
-  PlayInfoAsRead = PlayInfo;
 }
 
-// The controls and PlayInfo are written only once the player changed them
-// in the game; an entry left alone stays as the file has it, even one the
-// game could not read.
+// The controls and PlayInfo are written only once chosen on the settings
+// screen; an entry left alone stays as the file has it, even one the game
+// could not read.
 void TFrm_Main::WriteControlSettings(IniText& ini) const {
-  if (Controls.repeatDelayTicks != ControlsAsRead.repeatDelayTicks) {
-    ini.Write(kGameSection, "RepeatDelay", std::to_string(Controls.repeatDelayTicks * kTickMs));
+  if (Chosen.repeatDelayTicks) {
+    ini.Write(kGameSection, "RepeatDelay", std::to_string(*Chosen.repeatDelayTicks * kTickMs));
   }
-  if (Controls.repeatIntervalTicks != ControlsAsRead.repeatIntervalTicks) {
+  if (Chosen.repeatIntervalTicks) {
     ini.Write(kGameSection, "RepeatInterval",
-              std::to_string(Controls.repeatIntervalTicks * kTickMs));
+              std::to_string(*Chosen.repeatIntervalTicks * kTickMs));
   }
-  if (Controls.keyRollover != ControlsAsRead.keyRollover) {
-    ini.Write(kGameSection, "KeyRollover", Controls.keyRollover ? "1" : "0");
+  if (Chosen.keyRollover) {
+    ini.Write(kGameSection, "KeyRollover", *Chosen.keyRollover ? "1" : "0");
   }
-  if (PlayInfo != PlayInfoAsRead) {
-    ini.Write(kDisplaySection, "PlayInfo", PlayInfo ? "1" : "0");
+  if (Chosen.playInfo) {
+    ini.Write(kDisplaySection, "PlayInfo", *Chosen.playInfo ? "1" : "0");
   }
 }
 
@@ -226,6 +227,16 @@ bool TFrm_Main::FormClose() {
     }
     if (FullscreenChosen) {
       ini.Write(kDisplaySection, "Fullscreen", *FullscreenChosen ? "1" : "0");
+    }
+    if (Chosen.language) {
+      ini.Write(kDisplaySection, "Language", std::string(*Chosen.language));
+    }
+    if (Chosen.scale) {
+      ini.Write(kDisplaySection, "Scale",
+                Chosen.scale->automatic ? "auto" : std::to_string(Chosen.scale->factor));
+    }
+    if (Chosen.pauseOnFocusLoss) {
+      ini.Write(kGameSection, "PauseOnFocusLoss", *Chosen.pauseOnFocusLoss ? "1" : "0");
     }
     WriteSoundSettings(ini);
     WriteControlSettings(ini);

@@ -1,5 +1,6 @@
 // The [Sound] entries: Mute, read at window creation and written back only
-// when M switched it during the run, and Volume, read only.
+// when M or the settings screen switched it during the run, and Volume,
+// written back only when the settings screen changed it.
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ void TFrm_Main::ReadSoundSettings(const IniText& ini, const std::string& path) {
 void TFrm_Main::WriteSoundSettings(IniText& ini) const {
   if (Sound.MuteChosen) {
     ini.Write(kSoundSection, "Mute", *Sound.MuteChosen ? "1" : "0");
+  }
+  if (Chosen.volume) {
+    ini.Write(kSoundSection, "Volume", std::to_string(*Chosen.volume));
   }
 }
 

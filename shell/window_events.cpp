@@ -24,6 +24,8 @@ Action ActionOf(PadInput input) {
       return Action::Rotate;
     case PadInput::Start:
     case PadInput::Other:
+    case PadInput::Help:
+    case PadInput::Settings:
       break;
   }
   return Action::None;
@@ -37,14 +39,13 @@ void TFrm_Main::PauseGame() {
   IgnoreKeyRepeats = true;
   LetGoOfAllKeys();
   GameClock.Pause();
-  OpenScreen(std::make_unique<PauseScreen>(TextLanguage), [this] { ResumeGame(); });
+  OpenPauseMenu();
 }
 
 void TFrm_Main::ResumeGame() {
   Record(ReplayInput::Resume);
   Paused = false;
-  screen_.reset();
-  back_ = nullptr;
+  DropScreen();
   GameClock.Resume();
   RefleshImage();
 }
@@ -52,14 +53,22 @@ void TFrm_Main::ResumeGame() {
 // The screen is drawn over what the window shows: the whole picture for a
 // screen of its own, a part for one laid over a game.
 void TFrm_Main::OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back) {
+  DropScreen();
   screen_ = std::move(screen);
   back_ = std::move(back);
   ShowOwnScreen();
 }
 
+void TFrm_Main::DropScreen() {
+  if (screen_) {
+    retired_ = std::move(screen_);
+  }
+  back_ = nullptr;
+}
+
 void TFrm_Main::CloseScreen() {
   std::function<void()> back = std::exchange(back_, nullptr);
-  screen_.reset();
+  DropScreen();
   if (back) {
     back();
   } else {
@@ -144,6 +153,9 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
     }
     return;
   }
+  if (FMode == TScreenMode::smTitle && !repeat && OnTitle(key)) {
+    return;
+  }
   if (FMode == TScreenMode::smKeyConfig && (IsPauseKey(key) || key == kVkF11)) {
     if (key == kVkEscape && !repeat) {
       CancelKeyCapture();
@@ -151,6 +163,33 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
     return;
   }
   FormKeyDown(key);
+}
+
+// The title's own keys, unless an action has the key: F1 help, F3 the
+// settings, and Escape from the mode page back to the first page (on which
+// it does nothing). True when the key was one of them.
+bool TFrm_Main::OnTitle(std::uint16_t key) {
+  if (IsActionKey(key)) {
+    return false;
+  }
+  switch (key) {
+    case kVkF1:
+      OpenHelp();
+      return true;
+    case kVkF3:
+      OpenSettings();
+      return true;
+    case kVkEscape:
+      if (SubState == 1) {
+        const SoundWatch heard(*this);
+        SubState = 0;
+        SubFlag = 0;
+        RefleshImage();
+      }
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TFrm_Main::FocusLost() {
@@ -181,6 +220,14 @@ void TFrm_Main::PadPressed(PadInput input) {
   }
   if (FMode == TScreenMode::smKeyConfig) {
     CancelKeyCapture();
+    return;
+  }
+  if (FMode == TScreenMode::smTitle && input == PadInput::Help) {
+    OpenHelp();
+    return;
+  }
+  if (FMode == TScreenMode::smTitle && input == PadInput::Settings) {
+    OpenSettings();
     return;
   }
   if (input == PadInput::Start) {

@@ -96,8 +96,11 @@ void TFrm_Main::Hear(Effect effect, int link) {
 }
 
 bool TFrm_Main::IsMuteKey(std::uint16_t key) const {
-  return key == kVkMute && KeyLeft != kVkMute && KeyDown != kVkMute && KeyRight != kVkMute &&
-         KeyRotate != kVkMute && KeyDown2 != kVkMute;
+  return key == kVkMute && !IsActionKey(key);
+}
+
+bool TFrm_Main::IsActionKey(std::uint16_t key) const {
+  return key == KeyLeft || key == KeyDown || key == KeyRight || key == KeyRotate || key == KeyDown2;
 }
 
 // Unmuting clicks, so that the player hears the sound is back.

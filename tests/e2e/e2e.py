@@ -301,7 +301,7 @@ def command_line(desktop):
         check(part in out.stdout, "--help lacks %r:\n%s" % (part, out.stdout))
     for args, complaint in [(["--full"], "--full"), (["--scale", "5"], '"5"'),
                             (["--scale"], "needs a value"), (["--scale=two"], '"two"'),
-                            (["--lang", "xx"], '--lang takes ja or en, not "xx"')]:
+                            (["--lang", "xx"], '--lang takes ja, en, de or es, not "xx"')]:
         out = desktop.run_game(args)
         check(out.returncode == 2, "%s: status %d, not 2" % (args, out.returncode))
         check(complaint in out.stderr and "Usage: veldran" in out.stderr and out.stdout == "",
@@ -494,28 +494,34 @@ def screens_match_the_window_code(desktop):
 def language_follows_the_locale(desktop):
     """The title in the session's language, as the window code draws it off
     screen: English under en_US.UTF-8 (whether or not that locale is
-    installed), Japanese under C.UTF-8, and --lang above the locale. A copy
-    refused as a second one says so in the language of its locale."""
+    installed), German under de_DE.UTF-8, Spanish from a LANGUAGE list whose
+    first language the game speaks is es, Japanese under C.UTF-8, and --lang
+    above the locale. A copy refused as a second one says so in the language
+    of its locale."""
     shots = os.path.join(desktop.tmp, "shots")
     title = {}
-    for code in ("ja", "en"):
+    for code in ("ja", "en", "de", "es"):
         subprocess.run([desktop.options.screenshots, "--lang", code, os.path.join(shots, code),
                         os.path.dirname(desktop.tools.tiles)],
                        check=True, stdout=subprocess.DEVNULL)
         title[code] = vh.read_bmp(os.path.join(shots, code, "title-page0.bmp"))[2]
     desktop.write_settings("[Game]\nHighScore=12\nHighScore2=345\n")
     english = vh.locale_env(desktop.env, LANG="en_US.UTF-8")
+    german = vh.locale_env(desktop.env, LANG="de_DE.UTF-8")
+    spanish = vh.locale_env(desktop.env, LANG="en_US.UTF-8", LANGUAGE="fr:es_MX:de")
     japanese = vh.locale_env(desktop.env, LANG="C.UTF-8")
-    for env, args, code in [(english, (), "en"), (japanese, (), "ja"),
+    for env, args, code in [(english, (), "en"), (german, (), "de"), (spanish, (), "es"),
+                            (japanese, (), "ja"), (japanese, ("--lang", "de"), "de"),
                             (japanese, ("--lang", "en"), "en")]:
         game = desktop.start_game(env=env, args=args).wait_window()
         rows = title[code]
         desktop.wait_screen("the title in %s with %s" % (code, args or env["LANG"]),
                             lambda s: s.rows_match(rows))
-        if env is english:
+        if env in (english, german) and not args:
             second = desktop.start_game(env=env)
-            refusal = desktop.facts.messages_in["en"]["already_running"]
-            wait_until("the English refusal on stderr", lambda: refusal in second.stderr_text())
+            refusal = desktop.facts.messages_in[code]["already_running"]
+            wait_until("the refusal in %s on stderr" % code,
+                       lambda: refusal in second.stderr_text())
             desktop.answer_message_box(second)
         check(game.close_window() == 0, "the game did not close cleanly")
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "ini_profile.h"
+#include "settings_screen.h"
 #include "shell_fixture.h"
 
 namespace veldran::test {
@@ -268,7 +270,7 @@ TEST_F(ControlsTest, BadEntriesAreNamedIgnoredAndLeftInTheFile) {
   }
 }
 
-TEST_F(ControlsTest, EntriesAreReadAsTicksAndWrittenOnlyOnceChanged) {
+TEST_F(ControlsTest, EntriesAreReadAsTicksAndWrittenOnlyOnceChosen) {
   platform.settings =
       "[Game]\nRepeatDelay=350\nRepeatInterval=150\nKeyRollover=1\n[Display]\nPlayInfo=1\n";
   Create();
@@ -287,8 +289,10 @@ TEST_F(ControlsTest, EntriesAreReadAsTicksAndWrittenOnlyOnceChanged) {
     EXPECT_EQ(platform.settings->find(entry), std::string::npos) << "written unchanged: " << entry;
   }
   Create();
-  form.Controls = {0, 0, true};
-  form.PlayInfo = true;
+  form.ChooseRepeatDelay(0);
+  form.ChooseRepeatInterval(0);
+  form.ChooseKeyRollover(true);
+  form.ChoosePlayInfo(true);
   ASSERT_TRUE(form.FormClose());
   const IniText written(*platform.settings);
   EXPECT_EQ(written.Read("Game", "RepeatDelay"), "0");
@@ -298,6 +302,77 @@ TEST_F(ControlsTest, EntriesAreReadAsTicksAndWrittenOnlyOnceChanged) {
   Create();
   EXPECT_EQ(form.Controls, (ReplayControls{0, 0, true}));
   EXPECT_TRUE(form.PlayInfo);
+}
+
+// The settings screen's rows of the controls: each step shown, in effect,
+// and the entry written as the file has it; the controls are not offered
+// from a paused game, whose replay keeps those it began with.
+TEST_F(ControlsTest, TheSettingsRowsStepTheControlsAndWriteThem) {
+  constexpr std::uint16_t kLeftArrow = 37;
+  constexpr std::uint16_t kRightArrow = 39;
+  constexpr std::uint16_t kDownArrow = 40;
+  const struct {
+    const char* label;
+    std::vector<std::uint16_t> steps;
+    const char* shown;
+    const char* section;
+    const char* entry;
+    const char* written;
+  } cases[] = {
+      {"リピート開始まで", {kRightArrow}, "250 ms", "Game", "RepeatDelay", "250"},
+      {"リピート開始まで",
+       {kLeftArrow, kLeftArrow, kLeftArrow},
+       "50 ms",
+       "Game",
+       "RepeatDelay",
+       "50"},
+      {"リピート開始まで",
+       {kLeftArrow, kLeftArrow, kLeftArrow, kLeftArrow, kLeftArrow},
+       "500 ms",
+       "Game",
+       "RepeatDelay",
+       "500"},  // round from 0
+      {"リピート間隔",
+       {kRightArrow, kRightArrow, kRightArrow},
+       "200 ms",
+       "Game",
+       "RepeatInterval",
+       "200"},
+      {"リピート間隔", {kLeftArrow}, "0 ms", "Game", "RepeatInterval", "0"},
+      {"複数キーの同時押し", {kRightArrow}, "オン", "Game", "KeyRollover", "1"},
+      {"複数キーの同時押し", {kRightArrow, kLeftArrow}, "オフ", "Game", "KeyRollover", "0"},
+      {"プレイ情報の表示", {kLeftArrow}, "オン", "Display", "PlayInfo", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + c.written);
+    platform.settings = "[Game]\nHighScore=100\n";
+    Create();
+    SettingsScreen screen(form, false);
+    int row = 0;
+    const auto rows = SettingsRows();
+    while (std::string_view(rows[static_cast<std::size_t>(row)].label) != c.label) {
+      ASSERT_LT(++row, static_cast<int>(rows.size())) << "no such row";
+      screen.KeyPressed(kDownArrow, false);
+    }
+    for (const std::uint16_t key : c.steps) {
+      screen.KeyPressed(key, false);
+    }
+    EXPECT_EQ(rows[static_cast<std::size_t>(row)].value(form), c.shown);
+    ASSERT_TRUE(form.FormClose());
+    const IniText written(*platform.settings);
+    EXPECT_EQ(written.Read(c.section, c.entry), c.written);
+    Create();
+    EXPECT_EQ(rows[static_cast<std::size_t>(row)].value(form), c.shown) << "read back";
+  }
+  for (const SettingsRow& row : SettingsRows()) {
+    const std::string_view label = row.label;
+    if (label == "リピート開始まで" || label == "リピート間隔" || label == "複数キーの同時押し") {
+      EXPECT_FALSE(row.duringGame) << label;
+    }
+    if (label == "プレイ情報の表示") {
+      EXPECT_TRUE(row.duringGame);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
