@@ -194,6 +194,9 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
   Action HeldKeys = Action::None;
   std::uint8_t RepeatWait = 0;
+
+  // --- The rebuild's own state, a group per concern. -------------------
+
   // How held keys repeat and whether several act at once: the [Game]
   // entries (or a replay's own), and the movement keys held, in the order
   // they were pressed (with several keys at once the last one repeats).
@@ -202,8 +205,6 @@ class TFrm_Main final : public GameWindow {
   // [Display] PlayInfo: the next piece, the speed and the chain shown beside
   // the board.
   bool PlayInfo = false;
-
-  // --- The rebuild's own state, a group per concern. -------------------
 
   // The pause: a running game stopped by the player, by a focus loss (unless
   // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
