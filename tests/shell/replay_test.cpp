@@ -319,41 +319,48 @@ std::uint64_t WithoutMark(const Bitmap& shown) {
 // its own after the game-over pause, and the game is never left for the
 // title.
 TEST_F(RecordedGameTest, AWatchedGameShowsEachTickAsItWasPlayed) {
-  form.FormCreate();
-  RestlessPlayer player(form, clock, 5);
-  std::vector<std::uint64_t> played;
-  player.afterTick = [&] {
-    if (!form.Paused) {
-      played.push_back(WithoutMark(platform.shown));
+  // With the game's own controls, and with others it was played with.
+  for (const ReplayControls controls : {ReplayControls{}, ReplayControls{1, 0, true}}) {
+    SCOPED_TRACE(controls.keyRollover ? "other controls" : "the game's own");
+    platform.replays.clear();
+    form.FormCreate();
+    form.Controls = controls;
+    RestlessPlayer player(form, clock, 5);
+    std::vector<std::uint64_t> played;
+    player.afterTick = [&] {
+      if (!form.Paused) {
+        played.push_back(WithoutMark(platform.shown));
+      }
+    };
+    player.Start(ReplayMode::TenMinutes);
+    for (int acts = 0; platform.replays.empty(); ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
     }
-  };
-  player.Start(ReplayMode::TenMinutes);
-  for (int acts = 0; platform.replays.empty(); ++acts) {
-    ASSERT_LT(acts, 200000);
-    player.Act();
-  }
-  const Replay& replay = platform.replays.front();
-  ASSERT_EQ(played.size(), replay.result.ticks);
+    const Replay& replay = platform.replays.front();
+    ASSERT_EQ(replay.start.controls, controls);
+    ASSERT_EQ(played.size(), replay.result.ticks);
 
-  FakePlatform screen;
-  ReplayViewer viewer(screen, replay);
-  viewer.Create();
-  for (std::size_t tick = 0; tick < played.size(); ++tick) {
-    const int handOvers = screen.handOvers;
-    viewer.Tick();
-    ASSERT_EQ(screen.handOvers, handOvers + 1);
-    ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+    FakePlatform screen;
+    ReplayViewer viewer(screen, replay);
+    viewer.Create();
+    for (std::size_t tick = 0; tick < played.size(); ++tick) {
+      const int handOvers = screen.handOvers;
+      viewer.Tick();
+      ASSERT_EQ(screen.handOvers, handOvers + 1);
+      ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+    }
+    int frames = 0;
+    while (!viewer.WantsToQuit()) {
+      ASSERT_LT(++frames, 100);
+      viewer.Tick();
+      ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
+    }
+    EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
+    EXPECT_EQ(WithoutMark(screen.shown), played.back());
+    EXPECT_TRUE(viewer.Close());
+    EXPECT_TRUE(screen.remarks.empty());
   }
-  int frames = 0;
-  while (!viewer.WantsToQuit()) {
-    ASSERT_LT(++frames, 100);
-    viewer.Tick();
-    ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
-  }
-  EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
-  EXPECT_EQ(WithoutMark(screen.shown), played.back());
-  EXPECT_TRUE(viewer.Close());
-  EXPECT_TRUE(screen.remarks.empty());
 }
 
 // A file may claim any number of inputs at one tick: each frame applies a
