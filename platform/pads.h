@@ -77,6 +77,10 @@ class Pads {
   Uint32 WakeEvent() const { return wakeEvent_; }
   // Readable while a wake-up waits in SDL's queue; -1 without a waker.
   int WakeFd() const;
+  // Whether an open pad has news nobody wakes the loop for (one without a
+  // device file, such as SDL's virtual joystick, or any pad when the waker
+  // could not start): the loop must then come round on its own to fetch it.
+  bool NeedsFetching() const { return subsystem_ && !pads_.empty() && (!waker_ || unwatched_); }
 
   // Hands a controller event to `window`; false for any other event.
   bool Handle(const SDL_Event& event, GameWindow& window);

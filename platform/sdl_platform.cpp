@@ -2,14 +2,17 @@
 #include "sdl_platform.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <utility>
 
+#include "close_rescue.h"
 #include "event_loop.h"
 #include "sdl_bitmap_io.h"
 #include "standard_error.h"
 #include "startup.h"
+#include "startup_notice.h"
 #include "ttf_text.h"
 
 namespace veldran {
@@ -72,6 +75,7 @@ TextRasterizer& SdlPlatform::Font() {
 
 void SdlPlatform::ShowPicture(const Bitmap& picture) {
   if (window_) {
+    const DisplayCall handOver;  // the picture is finished
     window_->ShowPicture(picture);
   }
 }
@@ -97,6 +101,19 @@ void SdlPlatform::StopBoxes() {
 }
 
 bool SdlPlatform::CloseWindow(GameWindow& window) {
+  if (rescue_ && !rescue_->SaveTaken()) {
+    for (;;) {
+      ::pause();  // the rescue saves, and ends the process
+    }
+  }
+  const bool saved = SaveSettings(window);
+  if (rescue_) {
+    rescue_->Saved(saved);
+  }
+  return saved;
+}
+
+bool SdlPlatform::SaveSettings(GameWindow& window) {
   if (signals_) {
     signals_->SaveBegins();
   }
@@ -133,11 +150,20 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     window.ShownAs(scaleRequest_.value_or(settings.scale.value_or(ScaleRequest::Auto())),
                    window_->Fullscreen());
     CloseRequest request = CloseRequest::ByPlayer;
+    // A signal's save needs no display: nobody may be at the screen.
+    rescue_.emplace([this, &window] {
+      StopBoxes();
+      return SaveSettings(window);
+    });
     {
       const SaveOnExit guard(*this, window);
       signals_->WindowOpens();  // from here a signal closes the window and saves
-      window_->Show();
-      window_->Repaint(window.Picture());
+      {
+        const DisplayCall showing;
+        window_->Show();
+        window_->Repaint(window.Picture());
+        EndStartupNotification(window_->Handle());
+      }
       OpenPads();  // after the first picture: a start must not wait for them
       request = RunEventLoop(*window_, window, pads_);
     }
@@ -146,6 +172,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
       StopBoxes();
     }
     saved = CloseWindow(window);
+    rescue_.reset();
   } catch (const std::exception& e) {
     window_.reset();  // a box must not belong to a window that was never shown
     ShowMessage(e.what());

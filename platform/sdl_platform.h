@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "close_rescue.h"
 #include "close_signals.h"
 #include "continue_signal.h"
 #include "desktop_files.h"
@@ -83,6 +84,8 @@ class SdlPlatform final : public ShellPlatform {
   void OpenPads();
   // Finds and opens the face on the thread beside the video's start.
   void PrepareFace(const GameWindow* firstScreen);
+  // CloseWindow's save, whoever makes it.
+  bool SaveSettings(GameWindow& window);
 
   std::optional<ScaleRequest> scaleRequest_;
   std::optional<bool> fullscreenRequest_;
@@ -103,6 +106,8 @@ class SdlPlatform final : public ShellPlatform {
   // Compared, never followed: whose first screen the face has drawn.
   const GameWindow* preparedFor_ = nullptr;
   Pads pads_;
+  // While the event loop runs: the save at a signal the display holds up.
+  std::optional<CloseRescue> rescue_;
   // Ends before SDL's events: its thread's audio counts on them.
   SdlSound sound_;
 };

@@ -6,9 +6,9 @@ set -euo pipefail
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   fonts-ipafont-gothic gettext)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libx11-dev python3 xvfb xdotool x11-utils
-  xfonts-base imagemagick valgrind clang libclang-rt-14-dev clang-format
+  xfonts-base imagemagick valgrind clang libclang-rt-14-dev clang-format clang-tidy
   zlib1g-dev desktop-file-utils appstream groff-base man-db dpkg-dev lintian flake8 shellcheck
-  openbox)
+  openbox xfwm4 dbus)
 
 packages=("${BUILD_PACKAGES[@]}")
 if [[ "${1:-test}" == "test" ]]; then

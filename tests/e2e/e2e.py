@@ -12,6 +12,7 @@ With tests/harness on PYTHONPATH, as CMake's tests run it:
          --cmake BIN [--screenshots BIN] NAME
 """
 
+import errno
 import os
 import shutil
 import signal
@@ -57,6 +58,73 @@ def title_and_mode_selection(desktop):
     game.key("d", "w", "a")  # no action on this page
     time.sleep(0.3)
     check(cursor_at(140)(desktop.screenshot()), "page 1 changed on Left, Right or Down2")
+
+
+@scenario()
+def startup_notification_ended(desktop):
+    # A launch from the desktop's menu shows a busy pointer until the program
+    # says it has started: the window's showing must end it, by its ID.
+    heard_path = os.path.join(desktop.tmp, "startup-messages")
+    with open(heard_path, "w") as heard:
+        listener = subprocess.Popen(
+            [os.path.join(desktop.options.build_dir, "tests", "e2e", "startup_listen")],
+            env=desktop.env, stdout=heard, stderr=subprocess.DEVNULL)
+    try:
+        def messages():
+            with open(heard_path) as f:
+                return f.read().splitlines()
+        wait_until("the listener", lambda: "listening" in messages())
+        launch = 'menu-launch/veldran "1" \\ 42_TIME1234'
+        game = desktop.start_game(env=dict(desktop.env, DESKTOP_STARTUP_ID=launch)).wait_window()
+        expected = 'remove: ID="menu-launch/veldran \\"1\\" \\\\ 42_TIME1234"'
+        wait_until("the launch ended", lambda: expected in messages())
+        desktop.wait_screen("title page 0", title_page0)
+        check(game.close_window() == 0, "the close failed")
+        check(messages().count(expected) == 1, "the launch was ended %d times"
+              % messages().count(expected))
+    finally:
+        listener.kill()
+        listener.wait()
+
+
+def with_virtual_pad(desktop, fifo):
+    """The game's environment with a pad that has no device file plugged in
+    (the preloaded virtual_pad), pressed through the named pipe `fifo`."""
+    os.mkfifo(fifo)
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    return dict(desktop.env, VELDRAN_TEST_PAD=fifo,
+                LD_PRELOAD=os.path.abspath(os.path.join(desktop.options.build_dir, "tests",
+                                                        "e2e", "virtual_pad.so")),
+                # The preloaded library comes before the sanitizer's runtime.
+                ASAN_OPTIONS=(asan + ":" if asan else "") + "verify_asan_link_order=0")
+
+
+def pad_pipe(fifo):
+    """The pad's end of `fifo` once the pad has opened it, else None."""
+    try:
+        return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError as e:
+        if e.errno == errno.ENXIO:
+            return None
+        raise
+
+
+@scenario()
+def pad_without_device_file(desktop):
+    # Nothing but the game's own loop ever fetches such a pad's news: on the
+    # title, which waits for events alone, its presses must still be seen.
+    fifo = os.path.join(desktop.tmp, "pad")
+    game = desktop.start_game(env=with_virtual_pad(desktop, fifo)).wait_window()
+    desktop.wait_screen("title page 0", title_page0)
+    pad = wait_until("the pad plugged in", lambda: pad_pipe(fifo))
+    try:
+        os.write(pad, b"a\n")
+        desktop.wait_screen("mode selection after the pad's A", cursor_at(140))
+        os.write(pad, b"a\n")
+        game.wait_picture("the board after the pad's A", vh.Screen.board_shown)
+    finally:
+        os.close(pad)
+    check(game.close_window() == 0, "the close failed")
 
 
 @scenario()

@@ -336,7 +336,7 @@ std::vector<std::string_view> TranslatedLanguages() {
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, TranslationLayoutTest,
                          testing::ValuesIn(TranslatedLanguages()),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace
 }  // namespace veldran::test

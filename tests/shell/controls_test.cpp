@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, RepeatTest,
                          ::testing::Combine(::testing::ValuesIn(kRepeatCases),
                                             ::testing::Values(Source::Key, Source::KeyRepeats,
                                                               Source::Pad)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  kSourceNames[static_cast<int>(std::get<1>(info.param))];
+                         [](const auto& instance) {
+                           return std::string(std::get<0>(instance.param).name) +
+                                  kSourceNames[static_cast<int>(std::get<1>(instance.param))];
                          });
 
 // ---------------------------------------------------------------------------

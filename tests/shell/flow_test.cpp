@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"AboutDown", kAbout, Click::Down, kAbout, false},
         ActionCase{"AboutDown2", kAbout, Click::Down2, kAbout, false},
         ActionCase{"AboutRotate", kAbout, Click::Rotate, kPage0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ShellTest, WindowCreationShowsTitlePageWithDefaults) {
   Create();
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickNeedCase{"TenMinutes", kTenMinutes, Action::None, false, true},
         TickNeedCase{"TenMinutesRotateHeld", kTenMinutes, Action::Rotate, false, true},
         TickNeedCase{"TenMinutesOver", kTenMinutes, Action::None, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Random play through every screen: after each hand-over a window that takes
 // over only the drawn parts shows exactly the back buffer.

@@ -194,9 +194,9 @@ TEST_P(HeldKeyTimingTest, FollowsTheTickTable) {
 
 INSTANTIATE_TEST_SUITE_P(EachAction, HeldKeyTimingTest,
                          ::testing::Combine(::testing::ValuesIn(kHeldKeyCases), ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "WithKeyboardRepeats" : "");
+                         [](const auto& instance) {
+                           return std::string(std::get<0>(instance.param).name) +
+                                  (std::get<1>(instance.param) ? "WithKeyboardRepeats" : "");
                          });
 
 // ---------------------------------------------------------------------------
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdleScreenCase{"TitleDownToKeyConfig", Mode::smTitle, 0, kS, Mode::smKeyConfig, 0, 0},
         IdleScreenCase{"TitleLeftToAbout", Mode::smTitle, 0, kA, Mode::smAbout, 0, 0},
         IdleScreenCase{"AboutRotateToTitle", Mode::smAbout, 0, kJ, Mode::smTitle, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // The tick that returns to the title must not repeat Left there: on the
 // instructions page Left would open the about screen.
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         SharedCodeCase{"RightOverRotate", {kA, kS, kD, kD, kW}, kD, Action::Right, {4, 0, 1}},
         SharedCodeCase{"RotateOverDown2", {kA, kS, kD, kJ, kJ}, kJ, Action::Rotate, {3, 0, 2}},
         SharedCodeCase{"AllFiveAlike", {kQ, kQ, kQ, kQ, kQ}, kQ, Action::Left, {2, 0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---------------------------------------------------------------------------
 // Key capture.

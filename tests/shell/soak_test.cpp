@@ -128,8 +128,8 @@ class SoakTest : public ShellTest {
     } else if (r < 97) {
       // Left, Down, Right, Rotate, Down2.
       static constexpr int kWeights[] = {4, 4, 4, 4, 5};
-      std::uint16_t key = Keys()[std::discrete_distribution<int>(std::begin(kWeights),
-                                                                 std::end(kWeights))(player_)];
+      std::uint16_t key = Keys()[std::discrete_distribution<std::size_t>(
+          std::begin(kWeights), std::end(kWeights))(player_)];
       W().KeyPressed(key, false);
     } else if (r < 99) {
       W().KeyPressed(90, false);  // Z: no action unless the player chose it

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"KeyRefusedAsTaken", Mode::smKeyConfig, 1, kA, {}},
                       ScreenCase{"FifthKeyTaken", Mode::smKeyConfig, 4, kQ, {"confirm"}},
                       ScreenCase{"KeysLeftWithEscape", Mode::smKeyConfig, 2, kEscape, {"confirm"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---------------------------------------------------------------------------
 // Games. The board: a chain of two links waits for a piece of 4, 4, 1 in
@@ -226,7 +226,9 @@ TEST_P(GameEndSoundTest, TheEndIsHeardOnceAndAFanfareWhenItBeatsTheHighScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HighScore, GameEndSoundTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Beaten" : "NotBeaten"; });
+                         [](const auto& instance) {
+                           return instance.param ? "Beaten" : "NotBeaten";
+                         });
 
 // ---------------------------------------------------------------------------
 // M.
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"VolumeNegative", "[sound]\nvolume=-5\n", false, false, 100, "reads \"-5\""},
         SettingsCase{"VolumeNoNumber", "[Sound]\nVolume=loud\n", false, false, 100,
                      "reads \"loud\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SoundTest, TheCloseWritesTheMuteOnlyWhenMSwitchedIt) {
   platform.settings = "[Sound]\nVolume=70\n; mine\n";
@@ -391,7 +393,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   const std::uint16_t keys[] = {kA, kD, kJ, kD, kA, kW, kS};
   for (int tick = 0; platform.replays.empty() && tick < 100000; ++tick) {
     if (tick % 37 == 0) {
-      key(keys[(tick / 37) % std::size(keys)]);
+      key(keys[static_cast<std::size_t>(tick / 37) % std::size(keys)]);
     }
     clock.AddSeconds(0.05);
     form.Tick();

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  true,
                  {"open 0", "close 0"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // The index of the first sample played at `level` or above.
 std::size_t FirstAtLeast(const Samples& played, std::int16_t level) {
@@ -267,7 +267,8 @@ TEST(SoundPlayerTest, ANewSoundStartsWithinOneBufferOfItsTime) {
     const Samples& played = rig.device.played;
     const std::size_t from = static_cast<std::size_t>(at * kSampleRate / 1000);
     const std::size_t start =
-        from + FirstAtLeast(Samples(played.begin() + from, played.end()), 4000);
+        from + FirstAtLeast(
+                   Samples(played.begin() + static_cast<std::ptrdiff_t>(from), played.end()), 4000);
     const double startMs = 1000.0 * static_cast<double>(start) / kSampleRate;
     EXPECT_GE(startMs, at);
     EXPECT_LE(startMs, at + kBufferMs) << "sound due at " << at;
