@@ -56,6 +56,9 @@ struct ReplayRecord {
   std::uint32_t tick = 0;  // the ticks the game had run when it happened
   ReplayInput input = ReplayInput::NoActionKey;
   std::uint32_t check = 0;  // Check only
+  // Release in a game played with several keys at once: the press (Left to
+  // Down2) it lets go of; NoActionKey, none in particular, lets nothing go.
+  ReplayInput released = ReplayInput::NoActionKey;
   bool operator==(const ReplayRecord&) const = default;
 };
 

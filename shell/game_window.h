@@ -92,7 +92,8 @@ class GameWindow {
   // `key` is a virtual-key code; 0 never arrives. `repeat` marks the
   // keyboard's own repeats of a key held down.
   virtual void KeyPressed(std::uint16_t key, bool repeat) = 0;
-  virtual void KeyReleased() = 0;
+  // `key` as KeyPressed had it, or 0 for a key that has no code.
+  virtual void KeyReleased(std::uint16_t key) = 0;
   // The game lost the keyboard to another program, or was minimised.
   virtual void FocusLost() = 0;
   // The whole game was stopped (SIGSTOP, Ctrl+Z) and goes on now.
@@ -104,7 +105,7 @@ class GameWindow {
   // A pad's button pressed, or a stick pushed past its dead zone, and any of
   // them let go again. Only while the window has the focus.
   virtual void PadPressed(PadInput input) = 0;
-  virtual void PadReleased() = 0;
+  virtual void PadReleased(PadInput input) = 0;
   // The pad used last was unplugged.
   virtual void PadLost() = 0;
 

@@ -11,6 +11,13 @@ void TFrm_Main::Record(Action action) {
   Record(RecordedPress(action));
 }
 
+// With several keys at once the replay keeps which one was let go.
+void TFrm_Main::RecordRelease(Action action) {
+  if (ReplayRecorder* recorder = role_.Recorder()) {
+    recorder->NoteRelease(RecordedPress(action));
+  }
+}
+
 void TFrm_Main::Record(ReplayInput input) {
   if (ReplayRecorder* recorder = role_.Recorder()) {
     recorder->Note(input);

@@ -39,7 +39,7 @@ ReplayDriver::ReplayDriver(TFrm_Main& form, ReplayClock& clock, DigitDice& dice,
 void ReplayDriver::Start() {
   dice_.Reseed(replay_.seed);
   clock_.At(0);
-  form_.StartRecordedGame(replay_.mode, replay_.start.highScore);
+  form_.StartRecordedGame(replay_.mode, replay_.start);
 }
 
 ReplayStep ReplayDriver::Step(std::size_t& budget) {
@@ -89,7 +89,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
       form_.ActionDown(PressedAction(record.input).value_or(Action::None));
       break;
     case ReplayInput::Release:
-      form_.FormKeyUp();
+      form_.ActionUp(PressedAction(record.released).value_or(Action::None));
       break;
     case ReplayInput::FocusLost:
       form_.AppDeactivate();

@@ -44,13 +44,13 @@ class ReplayViewer final : public GameWindow {
   // to the next piece's entry and ',' goes back to the one before. Nothing
   // else does anything.
   void KeyPressed(std::uint16_t key, bool repeat) override;
-  void KeyReleased() override {}
+  void KeyReleased(std::uint16_t) override {}
   void FocusLost() override {}
   void Continued() override {}
   // A replay playing is watched as a game is played.
   bool KeepsScreenAwake() const override { return !paused_ && !verdict_; }
   void PadPressed(PadInput input) override;
-  void PadReleased() override {}
+  void PadReleased(PadInput) override {}
   void PadLost() override {}
   DisplaySettings DisplayChoice() const override { return form_->DisplayChoice(); }
   void FullscreenToggled(bool) override {}

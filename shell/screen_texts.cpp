@@ -309,6 +309,9 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) const {
     c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore));
   }
   c.TextOut(232, 200, "BLOCK:   " + UnsignedText(PzlField.FBlockCount));
+  if (PlayInfo) {
+    DrawPlayInfo(c);
+  }
   if (role_.MarksReplay()) {
     c.TextOut(232, 40, "REPLAY " + std::to_string(replaySpeed_) + "x");
     if (replayPosition_) {

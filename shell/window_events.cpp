@@ -38,7 +38,7 @@ void TFrm_Main::PauseGame() {
   Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
-  HeldKeys = Action::None;
+  LetGoOfAllKeys();
   GameClock.Pause();
   OpenPauseMenu();
 }
@@ -248,6 +248,10 @@ void TFrm_Main::PadPressed(PadInput input) {
     return;
   }
   ActionDown(ActionOf(input));
+}
+
+void TFrm_Main::PadReleased(PadInput input) {
+  ActionUp(ActionOf(input));
 }
 
 void TFrm_Main::PadLost() {

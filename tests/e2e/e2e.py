@@ -231,6 +231,12 @@ def other_working_directory(desktop):
           "settings written into the working directory")
 
 
+def piece_column(desktop, empty):
+    """The falling piece's column, or None while no single one is seen."""
+    cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
+    return cols.pop() if len(cols) == 1 else None
+
+
 @scenario()
 def held_key_repeat(desktop):
     game = desktop.start_game().wait_window()
@@ -238,8 +244,7 @@ def held_key_repeat(desktop):
     empty = empty_cell(wait_piece(game))
 
     def column():
-        cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
-        return cols.pop() if len(cols) == 1 else None
+        return piece_column(desktop, empty)
 
     game.key("d")  # a tap moves exactly one column
     wait_until("one step right", lambda: column() == 4)
@@ -253,6 +258,59 @@ def held_key_repeat(desktop):
     took = time.monotonic() - pressed
     desktop.xdotool("keyup", "a")
     check(took >= 0.25, "held key repeated too early: column 0 after %.2f s" % took)
+
+
+@scenario()
+def held_key_repeat_as_set(desktop):
+    # Half a second before the first repeat, which slides to the wall.
+    settings = "[Game]\nRepeatDelay=500\nRepeatInterval=0\n"
+    desktop.write_settings(settings)
+    game = desktop.start_game().wait_window()
+    start_game_from_title(game)
+    empty = empty_cell(wait_piece(game))
+
+    def column():
+        return piece_column(desktop, empty)
+
+    game.key("d")
+    wait_until("one step right", lambda: column() == 4)
+    seen = set()
+
+    def at_the_wall():
+        seen.add(column())
+        return 0 in seen
+
+    pressed = time.monotonic()
+    desktop.xdotool("keydown", "a")
+    wait_until("the repeat reaches column 0", at_the_wall, timeout=5)
+    took = time.monotonic() - pressed
+    desktop.xdotool("keyup", "a")
+    # At the press 3; ten ticks later the whole way at once.
+    check(took >= 0.5, "the repeat came before its delay: column 0 after %.2f s" % took)
+    check(not seen & {1, 2}, "the repeat stopped on its way to the wall: %r" % seen)
+    check(game.close_window() == 0, "close failed")
+    with open(desktop.settings_path()) as f:
+        text = f.read()
+    check(text.startswith(settings), "the entries were not left as written:\n" + text)
+
+
+@scenario()
+def several_keys_at_once(desktop):
+    # Left held, Right pressed beside it takes the repeat; Right let go hands
+    # it back to Left, which carries the piece to the wall. Were the release
+    # not known as Right's, Right would carry it to the other wall.
+    desktop.write_settings("[Game]\nKeyRollover=1\n")
+    game = desktop.start_game().wait_window()
+    start_game_from_title(game)
+    empty = empty_cell(wait_piece(game))
+    desktop.xdotool("keydown", "a")
+    wait_until("one step left", lambda: piece_column(desktop, empty) == 2)
+    desktop.xdotool("keydown", "d")
+    wait_until("Right acts while Left is held", lambda: piece_column(desktop, empty) != 2)
+    desktop.xdotool("keyup", "d")
+    wait_until("Left repeats again, to the wall", lambda: piece_column(desktop, empty) == 0,
+               timeout=5)
+    desktop.xdotool("keyup", "a")
 
 
 @scenario()

@@ -37,12 +37,12 @@ class RecordingWindow final : public GameWindow {
   std::uint32_t QuietTicks() const override { return kNoTicks; }
   void Tick(std::uint32_t, std::uint32_t) override {}
   void KeyPressed(std::uint16_t, bool) override {}
-  void KeyReleased() override {}
+  void KeyReleased(std::uint16_t) override {}
   void FocusLost() override {}
   void Continued() override {}
   bool KeepsScreenAwake() const override { return false; }
   void PadPressed(PadInput input) override { calls.push_back(Name(input)); }
-  void PadReleased() override { calls.emplace_back("released"); }
+  void PadReleased(PadInput) override { calls.emplace_back("released"); }
   void PadLost() override { calls.emplace_back("lost"); }
   DisplaySettings DisplayChoice() const override { return {}; }
   void FullscreenToggled(bool) override {}
@@ -363,7 +363,7 @@ TEST_F(PadGameTest, AnyButtonLeavesTheKeyConfiguration) {
   form_.FormCreate();
   VirtualPad pad(pads_, form_);
   form_.KeyPressed(kDefaultKeyDown, false);
-  form_.KeyReleased();
+  form_.FormKeyUp();
   form_.KeyPressed('Q', false);
   ASSERT_EQ(form_.FMode, TScreenMode::smKeyConfig);
   pad.Tap(SDL_CONTROLLER_BUTTON_Y);

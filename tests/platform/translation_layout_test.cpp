@@ -230,6 +230,13 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
   f.Btn_RotateClick();
   ASSERT_EQ(f.FMode, TScreenMode::smTenMinutes);
   f.PzlField.FPending = 999'999'999;
+  // The play information, a chain under way among it.
+  f.PlayInfo = true;
+  f.PzlField.FSetCount = 1;
+  f.PzlField.FRate = 1 << 20;
+  f.PzlField.FBlockCount = 12'345;
+  Check("game with its play information", text);
+  f.PlayInfo = false;
   f.PauseGame();
   ASSERT_TRUE(f.Paused);
   const Box board = {kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows};

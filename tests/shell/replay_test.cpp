@@ -68,13 +68,14 @@ class RestlessPlayer {
         afterTick();
       }
     } else if (r < 70) {
-      form_.KeyReleased();
+      form_.KeyReleased(kKeys[Below(5)]);  // one key at a time, any key lets go
     } else if (r < 88) {
       form_.KeyPressed(kKeys[Below(5)], Below(4) == 0);
     } else if (r < 93) {
-      form_.PadPressed(static_cast<PadInput>(Below(7)));
+      const auto input = static_cast<PadInput>(Below(7));
+      form_.PadPressed(input);
       if (Below(2) == 0) {
-        form_.PadReleased();
+        form_.PadReleased(input);
       }
     } else if (r < 95) {
       form_.KeyPressed('Z', false);
@@ -87,7 +88,7 @@ class RestlessPlayer {
 
   void Tap(std::uint16_t key) {
     form_.KeyPressed(key, false);
-    form_.KeyReleased();
+    form_.KeyReleased(key);
   }
 
   // Called after each tick of the running game (not those of a pause).
@@ -117,6 +118,7 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     std::uint64_t seed;
     ReplayMode mode;
     int closeAfterActs;  // 0: played to its end
+    ReplayControls controls = {};
   };
   const Case cases[] = {
       {1, ReplayMode::Endless, 0},
@@ -126,6 +128,10 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
       {5, ReplayMode::Endless, 150},
       {6, ReplayMode::TenMinutes, 400},
       {0xFFFFFFFFFFFFFFFF, ReplayMode::Endless, 0},
+      // Played with other controls, several keys at once among them.
+      {8, ReplayMode::Endless, 0, {0, 0, true}},
+      {9, ReplayMode::TenMinutes, 0, {7, 3, true}},
+      {10, ReplayMode::Endless, 0, {2, 4, false}},
   };
   int unfinished = 0;
   for (const Case& c : cases) {
@@ -133,6 +139,7 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     // Each game in a window of its own, as after a new start.
     TFrm_Main window(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
     window.FormCreate();
+    window.Controls = c.controls;
     dice.Reseed(c.seed * 0x9E3779B97F4A7C15u);
     RestlessPlayer player(window, clock, c.seed);
     player.Start(c.mode);
@@ -158,6 +165,13 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     EXPECT_EQ(verdict.desyncTick, std::nullopt);
     EXPECT_EQ(verdict.reproduced, replay.result);
     EXPECT_EQ(verdict.field, field);
+    EXPECT_EQ(read.start.controls, c.controls);
+    if (c.controls != ReplayControls{}) {
+      // Played back with the game's own controls, the game goes elsewhere.
+      Replay own = read;
+      own.start.controls = {};
+      EXPECT_NE(VerifyReplay(own).desyncTick, std::nullopt);
+    }
   }
   EXPECT_EQ(unfinished, 2) << "both closes came before the game's end";
 }
@@ -185,6 +199,83 @@ TEST_F(RecordedGameTest, TheDeadlineIsCaughtInTheEventThatSawItPass) {
   ASSERT_NE(deadline, replay.records.end());
   ASSERT_NE(std::next(deadline), replay.records.end());
   EXPECT_EQ(std::next(deadline)->input, ReplayInput::Down2) << "noted before the drop";
+  const ReplayVerdict verdict = VerifyReplay(replay);
+  EXPECT_EQ(verdict.desyncTick, std::nullopt);
+  EXPECT_EQ(verdict.reproduced, replay.result);
+}
+
+// Dice that count their draws: three to a piece dealt.
+class CountedDice final : public RandomSource {
+ public:
+  explicit CountedDice(RandomSource& dice) : dice_(dice) {}
+  std::uint8_t DrawDigitIndex() override {
+    ++draws;
+    return dice_.DrawDigitIndex();
+  }
+  int draws = 0;
+
+ private:
+  RandomSource& dice_;
+};
+
+// Random games with the play information shown: at every entry the piece
+// that enters is the one shown as next until then, and the pieces are the
+// dice's in the order they always dealt them.
+TEST_F(RecordedGameTest, TheNextPieceShownIsThePieceThatEnters) {
+  for (const std::uint64_t seed : {21u, 22u, 23u}) {
+    SCOPED_TRACE(seed);
+    DigitDice digits(seed);
+    CountedDice counted(digits);
+    TFrm_Main game(platform, clock, counted, WindowRole::Play());
+    game.FormCreate();
+    game.PlayInfo = true;
+    DigitDice alone(seed);  // the same dice, a piece at a time
+    RestlessPlayer player(game, clock, seed);
+    player.Start(seed % 2 == 0 ? ReplayMode::TenMinutes : ReplayMode::Endless);
+    ASSERT_TRUE(game.PzlField.FNextDealt) << "the game starts with its next piece";
+    ASSERT_EQ(game.PzlField.FNext.FNums, TBlock(kSpawnCol, alone).FNums);
+    auto shown = game.PzlField.FNext.FNums;
+    int dealt = counted.draws / kPieceDigits;
+    int entries = 0;
+    for (int acts = 0; !game.PzlField.FGameOver; ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
+      const int now = counted.draws / kPieceDigits;
+      ASSERT_LE(now - dealt, 1) << "two pieces entered in one event";
+      if (now == dealt) {
+        continue;
+      }
+      dealt = now;
+      ++entries;
+      // Nothing rotates in the tick a piece enters; it may have landed.
+      if (game.PzlField.FBlockActive) {
+        EXPECT_EQ(game.PzlField.FBlock.FNums, shown) << "entry " << entries;
+      }
+      ASSERT_TRUE(game.PzlField.FNextDealt);
+      EXPECT_EQ(game.PzlField.FNext.FNums, TBlock(kSpawnCol, alone).FNums) << "entry " << entries;
+      shown = game.PzlField.FNext.FNums;
+    }
+    EXPECT_GT(entries, 10);
+  }
+}
+
+// A game whose last tick is a hundredth ends with the check recorded after
+// that tick, which the playback still makes.
+TEST_F(RecordedGameTest, AGameEndingOnACheckTickVerifies) {
+  form.FormCreate();
+  RestlessPlayer player(form, clock, 7);
+  player.Start(ReplayMode::TenMinutes);
+  player.Tap(kDefaultKeyRotate);
+  for (std::uint32_t tick = 1; tick < 2 * kReplayCheckEvery; ++tick) {
+    clock.AddSeconds(0.05);
+    form.Tick();
+  }
+  clock.AddSeconds(600);
+  form.Tick();
+  ASSERT_EQ(platform.replays.size(), 1u);
+  const Replay& replay = platform.replays.front();
+  ASSERT_EQ(replay.result.ticks, 2 * kReplayCheckEvery);
+  ASSERT_EQ(replay.records.back().input, ReplayInput::Check);
   const ReplayVerdict verdict = VerifyReplay(replay);
   EXPECT_EQ(verdict.desyncTick, std::nullopt);
   EXPECT_EQ(verdict.reproduced, replay.result);
@@ -229,41 +320,48 @@ std::uint64_t WithoutMark(const Bitmap& shown) {
 // its own after the game-over pause, and the game is never left for the
 // title.
 TEST_F(RecordedGameTest, AWatchedGameShowsEachTickAsItWasPlayed) {
-  form.FormCreate();
-  RestlessPlayer player(form, clock, 5);
-  std::vector<std::uint64_t> played;
-  player.afterTick = [&] {
-    if (!form.Paused) {
-      played.push_back(WithoutMark(platform.shown));
+  // With the game's own controls, and with others it was played with.
+  for (const ReplayControls controls : {ReplayControls{}, ReplayControls{1, 0, true}}) {
+    SCOPED_TRACE(controls.keyRollover ? "other controls" : "the game's own");
+    platform.replays.clear();
+    form.FormCreate();
+    form.Controls = controls;
+    RestlessPlayer player(form, clock, 5);
+    std::vector<std::uint64_t> played;
+    player.afterTick = [&] {
+      if (!form.Paused) {
+        played.push_back(WithoutMark(platform.shown));
+      }
+    };
+    player.Start(ReplayMode::TenMinutes);
+    for (int acts = 0; platform.replays.empty(); ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
     }
-  };
-  player.Start(ReplayMode::TenMinutes);
-  for (int acts = 0; platform.replays.empty(); ++acts) {
-    ASSERT_LT(acts, 200000);
-    player.Act();
-  }
-  const Replay& replay = platform.replays.front();
-  ASSERT_EQ(played.size(), replay.result.ticks);
+    const Replay& replay = platform.replays.front();
+    ASSERT_EQ(replay.start.controls, controls);
+    ASSERT_EQ(played.size(), replay.result.ticks);
 
-  FakePlatform screen;
-  ReplayViewer viewer(screen, replay);
-  viewer.Create();
-  for (std::size_t tick = 0; tick < played.size(); ++tick) {
-    const int handOvers = screen.handOvers;
-    viewer.Tick();
-    ASSERT_EQ(screen.handOvers, handOvers + 1);
-    ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+    FakePlatform screen;
+    ReplayViewer viewer(screen, replay);
+    viewer.Create();
+    for (std::size_t tick = 0; tick < played.size(); ++tick) {
+      const int handOvers = screen.handOvers;
+      viewer.Tick();
+      ASSERT_EQ(screen.handOvers, handOvers + 1);
+      ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+    }
+    int frames = 0;
+    while (!viewer.WantsToQuit()) {
+      ASSERT_LT(++frames, 100);
+      viewer.Tick();
+      ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
+    }
+    EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
+    EXPECT_EQ(WithoutMark(screen.shown), played.back());
+    EXPECT_TRUE(viewer.Close());
+    EXPECT_TRUE(screen.remarks.empty());
   }
-  int frames = 0;
-  while (!viewer.WantsToQuit()) {
-    ASSERT_LT(++frames, 100);
-    viewer.Tick();
-    ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
-  }
-  EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
-  EXPECT_EQ(WithoutMark(screen.shown), played.back());
-  EXPECT_TRUE(viewer.Close());
-  EXPECT_TRUE(screen.remarks.empty());
 }
 
 // The picture in 64 bits, all of it.

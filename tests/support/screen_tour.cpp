@@ -104,7 +104,15 @@ void ScreenTour::TenMinuteGame() {
   Key(kEscape);
   Expect(!form_.Paused, "Escape did not go back to the game through the pause menu");
 
+  // The same moment with the play information beside the board: the set
+  // of 7s waits to be erased, so the chain's multiplier shows.
   field.FBlockActive = false;
+  field.FNext.FNums = {4, 2, 1};
+  form_.PlayInfo = true;
+  form_.RefleshImage();
+  Shoot("game-play-info");
+  form_.PlayInfo = false;
+
   clock_.AddSeconds(600);
   TickUntil([&] { return form_.FMode == TScreenMode::smTitle; });
 }
@@ -226,7 +234,7 @@ void ScreenTour::ReboundKeys() {
 
 void ScreenTour::Key(std::uint16_t code) {
   form_.KeyPressed(code, false);
-  form_.KeyReleased();
+  form_.KeyReleased(code);
 }
 
 void ScreenTour::TickUntil(const std::function<bool()>& done) {

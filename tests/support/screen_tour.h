@@ -18,7 +18,7 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 18> kTourScreens = {
+inline constexpr std::array<std::string_view, 19> kTourScreens = {
     "title-page0",
     "help",
     "settings",
@@ -31,6 +31,7 @@ inline constexpr std::array<std::string_view, 18> kTourScreens = {
     "game-ten-minutes",
     "game-paused",
     "settings-in-game",
+    "game-play-info",
     "game-over-high-score",
     "title-page0-rebound",
     "key-config-rebound",
