@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
       return veldran::kExitBadCommandLine;
     case veldran::CommandAction::VerifyReplay:
       return veldran::VerifyReplayFile(line.replayFile);
+    case veldran::CommandAction::ShowRecords:
+      return veldran::PrintRecords(platform);
     case veldran::CommandAction::WatchReplay:
       return veldran::WatchReplayFile(platform, line.replayFile, languages);
     case veldran::CommandAction::Play:

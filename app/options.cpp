@@ -93,6 +93,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
   bool help = false;
   bool version = false;
+  bool records = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view word = args[i];
     const ValueOption* valued = nullptr;
@@ -124,6 +125,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (word == "--windowed") {
       line.fullscreen = false;
+    } else if (word == "--records") {
+      records = true;
     } else if (word == "--mute") {
       line.mute = true;
     } else if (word.starts_with("-")) {
@@ -138,13 +141,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.action = CommandAction::ShowHelp;
   } else if (version) {
     line.action = CommandAction::ShowVersion;
+  } else if (records && line.action == CommandAction::Play) {
+    line.action = CommandAction::ShowRecords;
+  } else if (records) {
+    Refuse(line, "--records cannot be used with --replay or --verify-replay");
   }
   return line;
 }
 
 std::string UsageText() {
   return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en|de|es]\n"
-         "               [--mute] [--replay FILE | --verify-replay FILE]\n"
+         "               [--mute] [--replay FILE | --verify-replay FILE | --records]\n"
          "               [--help] [--version]\n";
 }
 
@@ -164,12 +171,18 @@ std::string HelpText(std::string_view settingsPath) {
                      "                game's own), en English, de German, es Spanish\n"
                      "  --mute        no sound, for this run (M switches it while playing)\n"
                      "  --replay FILE show a recorded game in the window, at its own pace\n"
-                     "                (Right and Left step it through 1x, 2x, 4x and 8x, Pause\n"
-                     "                pauses it, Escape ends it); nothing is written\n"
+                     "                (Right and Left step it through 1x, 2x, 4x and 8x, Page\n"
+                     "                Down and Page Up jump ten seconds, Home goes back to the\n"
+                     "                start, Pause pauses it and then . and , step from piece\n"
+                     "                to piece, Escape ends it); nothing is written\n"
                      "  --verify-replay FILE\n"
                      "                play a recorded game off screen and check its result:\n"
                      "                prints the mode, score, blocks and ticks; exit status 0\n"
                      "                when reproduced, 1 on a desync, 2 for an unusable file\n"
+                     "  --records     print the best finished games of each mode kept in the\n"
+                     "                replays (rank, score, blocks, date, file name), each one\n"
+                     "                re-played to prove its result, and a line per mode on what\n"
+                     "                was left out; opens no window\n"
                      "  --help        print this help and exit\n"
                      "  --version     print the version and exit\n"
                      "\n"
@@ -193,12 +206,19 @@ std::string HelpText(std::string_view settingsPath) {
                      "game pauses when its window loses the focus, unless [Game] has\n"
                      "PauseOnFocusLoss=0. F11 or Alt+Enter fills the screen and back. On the\n"
                      "title: F1 help, F2 records, F3 settings; Escape on the mode page goes back.\n"
+                     "In [Game], RepeatDelay=0 to 500 (ms, steps of 50; 200 unless set) is the\n"
+                     "wait before a held Left or Right repeats, RepeatInterval=0, 50, 100, 150\n"
+                     "or 200 (ms; 50 unless set, 0 slides to the wall) the time between its\n"
+                     "repeats, and KeyRollover=1 lets a press act while other keys are held.\n"
+                     "PlayInfo=1 in [Display] shows the next piece, the speed and the chain.\n"
                      "\n"
                      "The settings screen (F3, or Settings in the pause menu): Language, Sound,\n"
-                     "Volume, Window size, Full screen, Pause when the window loses focus, Keys.\n"
-                     "Up/Down choose a row, Left/Right change it, Return opens Keys, Escape goes\n"
-                     "back. Changes are saved when the window closes, only the entries changed\n"
-                     "there; the options above choose for one run and are not saved.\n"
+                     "Volume, Window size, Full screen, Pause when the window loses focus,\n"
+                     "Keys, Repeat delay, Repeat interval, Several keys at once, Play\n"
+                     "information. Up/Down choose a row, Left/Right change it, Return opens Keys,\n"
+                     "Escape goes back. Changes are saved when the window closes, only the\n"
+                     "entries changed there; the options above choose for one run and are not\n"
+                     "saved.\n"
                      "\n"
                      "Sound: M mutes and unmutes it on every screen (unless M is one of the five\n"
                      "keys); the choice is kept as Mute=1 or 0 in the section [Sound], where\n"

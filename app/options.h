@@ -21,6 +21,7 @@ enum class CommandAction {
   ShowVersion,
   WatchReplay,   // --replay: show a recorded game in the window
   VerifyReplay,  // --verify-replay: play it off screen and check its result
+  ShowRecords,   // --records: print each mode's proven best games
   Refuse,        // a bad command line; `error` says what is wrong
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "file_store.h"
+#include "hall_of_fame.h"
 #include "number_text.h"
 #include "quote.h"
 #include "replay.h"
@@ -58,6 +59,14 @@ int VerifyReplayFile(const std::string& path) {
               std::string(ReplayModeName(replay->mode)).c_str(), ScoreText(r.score).c_str(),
               r.blocks, r.ticks, r.finished ? "" : "  (unfinished)");
   return kExitOk;
+}
+
+int PrintRecords(GameFiles& files) {
+  const HallOfFame fame =
+      ProveHallOfFame(files.ShelvedReplays(),
+                      [&files](const std::string& name) { return files.ReadShelvedReplay(name); });
+  std::fputs(HallOfFameText(fame).c_str(), stdout);
+  return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 
 int WatchReplayFile(SdlPlatform& platform, const std::string& path,

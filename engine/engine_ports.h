@@ -7,6 +7,9 @@
 namespace veldran {
 
 inline constexpr double kSecondsPerDay = 86400.0;
+// The game moves in ticks of this many milliseconds: the loop ticks by it,
+// a replay counts time in it.
+inline constexpr std::uint32_t kTickPeriodMs = 50;
 
 // Time as a count of days (the fraction is the time of day). It must be a
 // steady clock: the ten-minute deadline must not move when someone sets the

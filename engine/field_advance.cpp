@@ -83,7 +83,11 @@ bool TPzlField::Advance() {
     FlushPending();
     return true;
   }
-  FBlock = TBlock(FSpawnCol, random_);
+  DealNext();
+  FBlock = FNext;
+  FBlock.FCol = static_cast<std::int8_t>(FSpawnCol);
+  FNextDealt = false;
+  DealNext();
   FBlockActive = true;
   FRate = 1;
   return true;

@@ -18,6 +18,7 @@ TPzlField& TPzlField::Create(std::uint8_t Cols, std::uint8_t Rows) {
   FSpawnCol = kSpawnCol;
   FWait = kStartWait;
   FBlockActive = false;
+  FNextDealt = false;
   FLimitRows = kLimitRows;
   FWaitCount = 0;
   FTimeLimited = false;
@@ -29,6 +30,13 @@ TPzlField& TPzlField::Create(std::uint8_t Cols, std::uint8_t Rows) {
   FBlockCount = 0;
   FCells.assign(Cols, std::vector<TCell>(Rows));
   return *this;
+}
+
+void TPzlField::DealNext() {
+  if (!FNextDealt) {
+    FNext = TBlock(FSpawnCol, random_);
+    FNextDealt = true;
+  }
 }
 
 bool TPzlField::SetTimeLimit(std::int32_t Seconds) {

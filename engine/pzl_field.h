@@ -87,6 +87,10 @@ class TPzlField {
   void FlushPending();
   void CheckLimit();
 
+  // Deals the next piece now, unless it has been dealt: a game begins with
+  // it, so that its first piece can be shown before it enters.
+  void DealNext();
+
   // Piece control.
   bool MoveBlock(TDir Dir);
   void RotateBlock();
@@ -100,6 +104,11 @@ class TPzlField {
   std::uint8_t FLimitRows = 0;
   TBlock FBlock;  // valid only while FBlockActive
   bool FBlockActive = false;
+  // The piece that enters next, dealt one piece ahead so it can be shown:
+  // its digits are drawn when the piece before it enters (or when a game
+  // begins), in the order they were always drawn. Valid while FNextDealt.
+  TBlock FNext;
+  bool FNextDealt = false;
   std::uint8_t FWait = 0;
   std::vector<std::vector<TCell>> FCells;  // FCells[Col][Row]
   // FCells[Col][Row] for a cell the caller knows to lie on the grid.

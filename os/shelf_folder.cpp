@@ -26,6 +26,20 @@ std::vector<std::string> NamesIn(DIR* dir) {
 
 }  // namespace
 
+std::vector<std::string> ShelfNames(const std::string& folder) {
+  const Folder dir(::opendir(folder.c_str()), ::closedir);
+  return dir ? NamesIn(dir.get()) : std::vector<std::string>{};
+}
+
+std::optional<std::string> ReadShelfFile(const std::string& folder, const std::string& name,
+                                         std::size_t limit) {
+  try {
+    return ReadRegularFile(folder + "/" + name, limit);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
 void PutOnShelf(const std::string& folder, const std::string& home, const std::string& name,
                 std::string_view bytes, const ShelfRules& rules) {
   CreatePrivateFolders(folder, home);

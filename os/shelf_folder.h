@@ -4,7 +4,9 @@
 // plain files of this user that the rule names are ever removed.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,14 @@ struct ShelfRules {
   // of such a file leave behind is removed too.
   std::function<bool(std::string_view name)> isOurs;
 };
+
+// The names in `folder`, anyone's files among them; none when it cannot be
+// listed (there is no shelf yet).
+std::vector<std::string> ShelfNames(const std::string& folder);
+// A file of the shelf, read without waiting on a FIFO or a device and at most
+// `limit` bytes long; nullopt when it cannot be read.
+std::optional<std::string> ReadShelfFile(const std::string& folder, const std::string& name,
+                                         std::size_t limit);
 
 // Makes `folder` (private, as CreatePrivateFolders does; never the `home` it
 // may lie in), writes `bytes` there as `name`, and then removes what the

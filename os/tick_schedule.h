@@ -1,8 +1,10 @@
-// When the 50 ms ticks of the game fall due, and how a sleep between them
+// When the ticks of the game fall due, and how a sleep between them
 // keeps their phase.
 #pragma once
 
 #include <cstdint>
+
+#include "engine_ports.h"
 
 namespace veldran {
 
@@ -26,7 +28,7 @@ namespace veldran {
 // count as ticks run on time.
 class TickSchedule {
  public:
-  static constexpr std::uint64_t kPeriodMs = 50;
+  static constexpr std::uint64_t kPeriodMs = kTickPeriodMs;
 
   explicit TickSchedule(std::uint64_t startMs) : due_(startMs + kPeriodMs) {}
 

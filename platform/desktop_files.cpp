@@ -11,6 +11,7 @@
 
 #include "file_kind.h"
 #include "file_store.h"
+#include "hall_of_fame.h"
 #include "replay_shelf.h"
 #include "shelf_folder.h"
 #include "standard_error.h"
@@ -134,8 +135,19 @@ void DesktopFiles::KeepReplay(const Replay& replay) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     const ShelfRules rules{
-        [](const std::vector<std::string>& names, const std::string& added) {
-          return ReplaysToRemove(names, kRecentReplaysKept, added);
+        [&folder](const std::vector<std::string>& names, const std::string& added) {
+          // What the Records screen ranks stays, whatever better claims the
+          // names make.
+          const HallOfFame fame = ProveHallOfFame(names, [&folder](const std::string& name) {
+            return ReadShelfFile(folder, name, kReplayFileLimit);
+          });
+          std::vector<std::string> ranked;
+          for (const FameTable& table : fame.tables) {
+            for (const FameEntry& entry : table.entries) {
+              ranked.push_back(entry.file);
+            }
+          }
+          return ReplaysToRemove(names, kRecentReplaysKept, added, kBestReplaysKept, ranked);
         },
         [](std::string_view name) { return ParseReplayFileName(name).has_value(); }};
     PutOnShelf(folder, Locations().homeFolder, ReplayFileName(now.count(), replay),
@@ -146,6 +158,19 @@ void DesktopFiles::KeepReplay(const Replay& replay) {
       SayOnStandardError(std::string("the game's replays cannot be kept: ") + e.what());
     }
   }
+}
+
+std::vector<std::string> DesktopFiles::ShelvedReplays() {
+  const std::string& folder = Locations().replayFolder;
+  return folder.empty() ? std::vector<std::string>{} : ShelfNames(folder);
+}
+
+std::optional<std::string> DesktopFiles::ReadShelvedReplay(const std::string& name) {
+  const std::string& folder = Locations().replayFolder;
+  if (folder.empty()) {
+    return std::nullopt;
+  }
+  return ReadShelfFile(folder, name, kReplayFileLimit);
 }
 
 }  // namespace veldran

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_locations.h"
 #include "game_files.h"
@@ -25,6 +26,8 @@ class DesktopFiles final : public GameFiles {
   std::optional<std::string> ReadSettingsText() override;
   void WriteSettingsText(std::string_view text) override;
   void KeepReplay(const Replay& replay) override;
+  std::vector<std::string> ShelvedReplays() override;
+  std::optional<std::string> ReadShelvedReplay(const std::string& name) override;
   std::string ReplayFolder() override;
   void ClearUnfinishedSaves() override;
 

@@ -98,7 +98,7 @@ bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, Sdl
       break;
     }
     case SDL_KEYUP:
-      window.KeyReleased();
+      window.KeyReleased(VirtualKeyFromSdl(event.key.keysym));
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {

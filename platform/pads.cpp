@@ -163,10 +163,9 @@ void Pads::Removed(SDL_JoystickID id, GameWindow& window) {
   if (pad == nullptr) {
     return;
   }
-  for (const bool pressed : pad->pressed) {
-    if (pressed) {
-      window.PadReleased();
-      break;
+  for (std::size_t input = 0; input < pad->pressed.size(); ++input) {
+    if (pad->pressed[input]) {
+      window.PadReleased(static_cast<PadInput>(input));
     }
   }
   std::erase_if(pads_, [id](const Pad& p) { return p.id == id; });
@@ -190,7 +189,7 @@ void Pads::Release(Pad& pad, PadInput input, GameWindow& window) {
   bool& pressed = pad.pressed[static_cast<std::size_t>(input)];
   if (pressed) {
     pressed = false;
-    window.PadReleased();
+    window.PadReleased(input);
   }
 }
 

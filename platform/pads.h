@@ -45,6 +45,9 @@ inline constexpr PadMappingRow kPadMapping[] = {
     {"Start", "Pause and resume", {{{SDL_CONTROLLER_BUTTON_START, PadInput::Start}}}},
     {"Back (Select)", "Help, on the title", {{{SDL_CONTROLLER_BUTTON_BACK, PadInput::Help}}}},
     {"Y (north)", "Settings, on the title", {{{SDL_CONTROLLER_BUTTON_Y, PadInput::Settings}}}},
+    {"X (west)",
+     "The Records screen, on the title",
+     {{{SDL_CONTROLLER_BUTTON_X, PadInput::Records}}}},
 };
 // Any other button is PadInput::Other.
 PadInput InputOfButton(Uint8 button);
@@ -90,7 +93,7 @@ class Pads {
     SDL_JoystickID id = -1;
     sdl::GameControllerPtr controller;
     // The inputs pressed on this pad now, by PadInput, the stick's included.
-    std::array<bool, static_cast<std::size_t>(PadInput::Settings) + 1> pressed{};
+    std::array<bool, kPadInputs> pressed{};
     // Which way the left stick points on each axis: -1, 0 or +1.
     std::array<int, 2> stick{};
   };

@@ -55,6 +55,10 @@ class SdlPlatform final : public ShellPlatform {
   std::optional<std::string> ReadSettingsText() override { return files_.ReadSettingsText(); }
   void WriteSettingsText(std::string_view text) override { files_.WriteSettingsText(text); }
   void KeepReplay(const Replay& replay) override { files_.KeepReplay(replay); }
+  std::vector<std::string> ShelvedReplays() override { return files_.ShelvedReplays(); }
+  std::optional<std::string> ReadShelvedReplay(const std::string& name) override {
+    return files_.ReadShelvedReplay(name);
+  }
   std::string ReplayFolder() override { return files_.ReplayFolder(); }
   void ClearUnfinishedSaves() override { files_.ClearUnfinishedSaves(); }
 

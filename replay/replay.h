@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_ports.h"
+
 namespace veldran {
 
 // The layout of the file: 1 the first, 2 with the game's start (the high
@@ -24,7 +26,7 @@ inline constexpr std::uint8_t kReplayRulesVersion = 1;
 // A ten-minute game of busy play takes a few kilobytes.
 inline constexpr std::size_t kReplayFileLimit = 4 * 1024 * 1024;
 // Longer than any game anyone plays: a day of ticks.
-inline constexpr std::uint32_t kReplayTickLimit = 24 * 60 * 60 * 20;
+inline constexpr std::uint32_t kReplayTickLimit = 24 * 60 * 60 * (1000 / kTickPeriodMs);
 // A fingerprint of the field is recorded after every this many ticks.
 inline constexpr std::uint32_t kReplayCheckEvery = 100;
 
@@ -54,6 +56,9 @@ struct ReplayRecord {
   std::uint32_t tick = 0;  // the ticks the game had run when it happened
   ReplayInput input = ReplayInput::NoActionKey;
   std::uint32_t check = 0;  // Check only
+  // Release in a game played with several keys at once: the press (Left to
+  // Down2) it lets go of; NoActionKey, none in particular, lets nothing go.
+  ReplayInput released = ReplayInput::NoActionKey;
   bool operator==(const ReplayRecord&) const = default;
 };
 

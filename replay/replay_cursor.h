@@ -26,6 +26,10 @@ class ReplayCursor {
   bool AnyDueAt(std::uint32_t ticks) const {
     return next_ < records_.size() && records_[next_].tick <= ticks;
   }
+  // Whether the next record is the field's check after `ticks` ticks.
+  bool CheckDueAt(std::uint32_t ticks) const {
+    return AnyDueAt(ticks) && records_[next_].input == ReplayInput::Check;
+  }
   // Every record has been handed back.
   bool Done() const { return next_ == records_.size(); }
 

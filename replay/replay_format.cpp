@@ -147,6 +147,9 @@ std::string EncodeReplay(const Replay& replay) {
     if (r.input == ReplayInput::Check) {
       w.Fixed(r.check, 4);
     }
+    if (r.input == ReplayInput::Release && replay.start.controls.keyRollover) {
+      w.Byte(static_cast<std::uint8_t>(r.released));
+    }
     tick = r.tick;
   }
   w.Fixed(ReplayChecksum(w.Out()), 4);
@@ -257,6 +260,13 @@ Replay DecodeReplay(std::string_view bytes) {
     record.input = static_cast<ReplayInput>(input);
     if (record.input == ReplayInput::Check) {
       record.check = static_cast<std::uint32_t>(r.Fixed(4, "a record"));
+    }
+    if (record.input == ReplayInput::Release && replay.start.controls.keyRollover) {
+      const std::uint8_t press = r.Byte("a record");
+      if (press > static_cast<std::uint8_t>(ReplayInput::Down2)) {
+        Damaged("record " + std::to_string(i) + " lets go of no action");
+      }
+      record.released = static_cast<ReplayInput>(press);
     }
     replay.records.push_back(record);
   }

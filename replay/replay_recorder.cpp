@@ -24,6 +24,12 @@ void ReplayRecorder::Note(ReplayInput input) {
   }
 }
 
+void ReplayRecorder::NoteRelease(ReplayInput press) {
+  if (recording_) {
+    replay_.records.push_back({ticks_, ReplayInput::Release, 0, press});
+  }
+}
+
 void ReplayRecorder::NoteDeadline() {
   if (recording_ && !deadlineNoted_) {
     deadlineNoted_ = true;

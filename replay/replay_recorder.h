@@ -27,6 +27,9 @@ class ReplayRecorder {
   // An input that came after the ticks run so far; nothing while no game is
   // being recorded.
   void Note(ReplayInput input);
+  // An action's key (or pad input) let go, `press` being the press of that
+  // action: what a game played with several keys at once keeps.
+  void NoteRelease(ReplayInput press);
   // The game saw its deadline pass (noted once).
   void NoteDeadline();
   bool DeadlineNoted() const { return deadlineNoted_; }

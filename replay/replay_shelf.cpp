@@ -79,7 +79,8 @@ std::optional<ShelvedReplay> ParseReplayFileName(std::string_view name) {
 }
 
 std::vector<std::string> ReplaysToRemove(std::vector<std::string> names, std::size_t keep,
-                                         std::string_view added) {
+                                         std::string_view added, std::size_t best,
+                                         std::span<const std::string> alsoKept) {
   // Oldest first, by the time in the name, or the added one's if that is
   // earlier; of names that then tie, the added one is the newest.
   const std::string_view now =
@@ -94,7 +95,8 @@ std::vector<std::string> ReplaysToRemove(std::vector<std::string> names, std::si
   std::sort(names.begin(), names.end(),
             [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::optional<std::size_t> best[2];
+  // Each mode's finished games, best first and of equal scores the oldest.
+  std::vector<std::pair<std::int64_t, std::size_t>> finished[2];
   std::vector<std::size_t> ours;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto shelved = ParseReplayFileName(names[i]);
@@ -102,15 +104,26 @@ std::vector<std::string> ReplaysToRemove(std::vector<std::string> names, std::si
       continue;
     }
     ours.push_back(i);
-    auto& top = best[static_cast<std::size_t>(shelved->mode)];
-    if (shelved->finished && (!top || shelved->score > ParseReplayFileName(names[*top])->score)) {
-      top = i;
+    if (shelved->finished) {
+      finished[static_cast<std::size_t>(shelved->mode)].emplace_back(-shelved->score, i);
+    }
+  }
+  std::vector<bool> forEver(names.size(), false);
+  for (auto& games : finished) {
+    std::sort(games.begin(), games.end());
+    for (std::size_t rank = 0; rank < games.size() && rank < best; ++rank) {
+      forEver[games[rank].second] = true;
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (std::find(alsoKept.begin(), alsoKept.end(), names[i]) != alsoKept.end()) {
+      forEver[i] = true;
     }
   }
   std::vector<std::string> remove;
   std::size_t kept = 0;
   for (auto it = ours.rbegin(); it != ours.rend(); ++it) {
-    if (*it == best[0] || *it == best[1]) {
+    if (forEver[*it]) {
       continue;
     }
     if (kept < keep || names[*it] == added) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_error.h"
 #include "replay.h"
@@ -55,6 +56,11 @@ class GameFiles {
   // window among the player's replays. Never throws: a replay that cannot be
   // written is reported once, and neither the game nor the settings suffer.
   virtual void KeepReplay(const Replay& replay) = 0;
+  // The names of the files on the replays' shelf (anyone's among them), and
+  // one's bytes by its name, nullopt when it cannot be read. Reading takes
+  // no guard: the shelf's files are written whole or not at all.
+  virtual std::vector<std::string> ShelvedReplays() { return {}; }
+  virtual std::optional<std::string> ReadShelvedReplay(const std::string&) { return std::nullopt; }
   // The folder the replays are kept in, for the player to be told; empty
   // where there is none.
   virtual std::string ReplayFolder() { return {}; }

@@ -46,7 +46,8 @@ enum class PadInput : std::uint8_t {
   Other,  // any other button: nothing in play, but it leaves the key configuration
   // Buttons with a meaning on the title only (nothing in play, like Other):
   Help,      // the help screen
-  Settings,  // the settings screen (the last of them: arrays by input end here)
+  Settings,  // the settings screen
+  Records,   // the Records screen (the last of them: arrays by input end here)
 };
 
 // A change of how the window is shown, made by the player inside the game
@@ -56,6 +57,7 @@ struct DisplayChange {
   std::optional<bool> fullscreen;
   bool Empty() const { return !scale && !fullscreen; }
 };
+inline constexpr std::size_t kPadInputs = static_cast<std::size_t>(PadInput::Records) + 1;
 
 class GameWindow {
  public:
@@ -90,7 +92,8 @@ class GameWindow {
   // `key` is a virtual-key code; 0 never arrives. `repeat` marks the
   // keyboard's own repeats of a key held down.
   virtual void KeyPressed(std::uint16_t key, bool repeat) = 0;
-  virtual void KeyReleased() = 0;
+  // `key` as KeyPressed had it, or 0 for a key that has no code.
+  virtual void KeyReleased(std::uint16_t key) = 0;
   // The game lost the keyboard to another program, or was minimised.
   virtual void FocusLost() = 0;
   // The whole game was stopped (SIGSTOP, Ctrl+Z) and goes on now.
@@ -102,7 +105,7 @@ class GameWindow {
   // A pad's button pressed, or a stick pushed past its dead zone, and any of
   // them let go again. Only while the window has the focus.
   virtual void PadPressed(PadInput input) = 0;
-  virtual void PadReleased() = 0;
+  virtual void PadReleased(PadInput input) = 0;
   // The pad used last was unplugged.
   virtual void PadLost() = 0;
 

@@ -48,6 +48,7 @@ constexpr Line kFixed[] = {
     {kRightIndent, 129, N_("Start: ポーズ・再開")},
     {kRightIndent, 145, N_("Back: ヘルプ (タイトルで)")},
     {kRightIndent, 161, N_("Y: 設定 (タイトルで)")},
+    {kRightIndent, 177, N_("X: 記録 (タイトルで)")},
     {kLeft, 190, N_("そのほかのキー")},
     {kIndent, 210, N_("Esc / Pause: ポーズ・再開、前の画面に戻る")},
     {kIndent, 226, N_("F11 / Alt+Enter: 全画面表示の切り替え")},

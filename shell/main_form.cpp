@@ -25,7 +25,7 @@ void TFrm_Main::FormCreate() {
   SubFlag = 0;
   PzlField.Create(kBoardCols, kBoardRows);
   ReadSettings();
-  HeldKeys = Action::None;
+  LetGoOfAllKeys();
   RefleshImage();
 }
 
@@ -105,12 +105,26 @@ void TFrm_Main::Btn_RotateClick() {
   }
 }
 
+void TFrm_Main::StartRecordedGame(ReplayMode mode, const ReplayStart& start) {
+  if (start.highScore) {
+    (mode == ReplayMode::Endless ? HighScore : HighScore2) = *start.highScore;
+  }
+  Controls = start.controls;
+  FMode = TScreenMode::smTitle;
+  SubState = 1;
+  SubFlag = mode == ReplayMode::TenMinutes ? 1 : 0;
+  LetGoOfAllKeys();
+  ActionDown(Action::Rotate);
+}
+
 // The heading is drawn once here and nothing in the game covers it; the frame
 // is not handed over, so the window keeps the mode page until the next tick.
 void TFrm_Main::StartGame() {
   if (ReplayRecorder* recorder = role_.Recorder()) {
-    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+    ReplayStart start{SubFlag == 0 ? HighScore : HighScore2, Controls};
+    recorder->Begin(SubFlag == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes, start);
   }
+  PzlField.DealNext();
   PzlField.FWait = kStartWait;
   if (SubFlag == 0) {
     PzlField.SetTimeLimit(0);

@@ -14,11 +14,13 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bitmap.h"
 #include "display_settings.h"
 #include "engine_ports.h"
 #include "game_window.h"
+#include "hall_of_fame.h"
 #include "language.h"
 #include "own_screen.h"
 #include "pausable_clock.h"
@@ -34,6 +36,13 @@
 namespace veldran {
 
 class IniText;
+
+// What the play information shows: the speed level, 0 to 9; the blocks
+// still to erase before the next speed-up, none at the fastest; the
+// multiplier of the chain under way (2 and up), none outside a chain.
+int SpeedLevel(const TPzlField& field);
+std::optional<std::int32_t> BlocksToSpeedUp(const TPzlField& field);
+std::optional<std::int32_t> ChainMultiplier(const TPzlField& field);
 
 inline constexpr int kBoardCols = 7;
 inline constexpr int kBoardRows = 17;
@@ -101,7 +110,9 @@ class TFrm_Main final : public GameWindow {
   // The key comes by reference, as the design's key handler takes it; the
   // handler leaves it unchanged.
   void FormKeyDown(std::uint16_t& Key);
-  void FormKeyUp();
+  // The key let go matters only with several keys at once; one key at a
+  // time, any key let go ends the hold, so it may be left out.
+  void FormKeyUp(std::uint16_t Key = 0);
   void AppDeactivate();
 
   // A running game stops where it is, its board hidden and its clock
@@ -115,6 +126,11 @@ class TFrm_Main final : public GameWindow {
   void ShowCurrentScreen();
   // The pace a watched replay goes at, shown beside its mark.
   void MarkReplaySpeed(int speed) { replaySpeed_ = speed; }
+  // Where a watched replay stands, in ticks of its length, and whether it is
+  // paused: the line below the status panel.
+  void MarkReplayPosition(std::uint32_t ticks, std::uint32_t length, bool paused) {
+    replayPosition_ = {ticks, length, paused};
+  }
 
   // GameWindow
   void PrepareFirstScreen(TextRasterizer& font) const override;
@@ -123,12 +139,16 @@ class TFrm_Main final : public GameWindow {
   std::uint32_t QuietTicks() const override;
   void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) override;
   void KeyPressed(std::uint16_t key, bool repeat) override;
-  void KeyReleased() override { FormKeyUp(); }
+  void KeyReleased(std::uint16_t key) override { FormKeyUp(key); }
   void FocusLost() override;
   void Continued() override;
-  bool KeepsScreenAwake() const override { return GameRunning() && !Paused; }
+  // A game played, or one of our screens that moves by itself (a replay
+  // watched from Records), is watched as a game is played.
+  bool KeepsScreenAwake() const override {
+    return (GameRunning() && !Paused) || (screen_ && screen_->WantsTicks());
+  }
   void PadPressed(PadInput input) override;
-  void PadReleased() override { FormKeyUp(); }
+  void PadReleased(PadInput input) override;
   void PadLost() override;
   DisplaySettings DisplayChoice() const override { return Display; }
   void FullscreenToggled(bool fullscreen) override {
@@ -141,9 +161,22 @@ class TFrm_Main final : public GameWindow {
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
+  // A recorded game of `mode` starts as its player started it: from the mode
+  // page with the mode chosen, by a press of Rotate with no key held, with
+  // the controls it was played with and the mode's high score as it stood
+  // then, when the replay says.
+  void StartRecordedGame(ReplayMode mode, const ReplayStart& start = {});
+
   // The press of an action's key (an action bit, or Action::None for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
   void ActionDown(Action action);
+  // The release of an action's key (Action::None for a key of no action).
+  void ActionUp(Action action);
+  // The action a key stands for, the first of Left, Down, Right, Rotate,
+  // Down2 whose key it is; Action::None for none.
+  Action ActionOfKey(std::uint16_t Key) const;
+  // Nothing held any more: a focus loss, a pause, a game replayed.
+  void LetGoOfAllKeys();
 
   // --- The design's state: the five screens, the field, the keys and the
   // high scores, named and meant as the design has them. -----------------
@@ -180,6 +213,15 @@ class TFrm_Main final : public GameWindow {
   std::uint8_t RepeatWait = 0;
 
   // --- The rebuild's own state, a group per concern. -------------------
+
+  // How held keys repeat and whether several act at once: the [Game]
+  // entries (or a replay's own), and the movement keys held, in the order
+  // they were pressed (with several keys at once the last one repeats).
+  ReplayControls Controls;
+  std::vector<Action> MovesHeld;
+  // [Display] PlayInfo: the next piece, the speed and the chain shown beside
+  // the board.
+  bool PlayInfo = false;
 
   // The pause: a running game stopped by the player, by a focus loss (unless
   // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
@@ -225,6 +267,9 @@ class TFrm_Main final : public GameWindow {
   bool IsActionKey(std::uint16_t key) const;
   void ToggleMute();
 
+  // The last game this window played to its end, as its replay was kept.
+  std::optional<Replay> LastFinishedGame;
+
   // The settings file beyond the design's reading of it, and the key
   // configuration's way back.
   // The keys as they were when the key configuration opened, for its Escape.
@@ -244,6 +289,10 @@ class TFrm_Main final : public GameWindow {
     std::optional<int> volume;
     std::optional<ScaleRequest> scale;
     std::optional<bool> pauseOnFocusLoss;
+    std::optional<std::uint8_t> repeatDelayTicks;
+    std::optional<std::uint8_t> repeatIntervalTicks;
+    std::optional<bool> keyRollover;
+    std::optional<bool> playInfo;
   };
   SettingsChosen Chosen;
   // The settings screen's changes, each in effect at once.
@@ -253,6 +302,11 @@ class TFrm_Main final : public GameWindow {
   void ChooseScale(ScaleRequest scale);
   void ChooseFullscreen(bool fullscreen);
   void ChoosePauseOnFocusLoss(bool on);
+  // The controls take effect with the next game, which records them.
+  void ChooseRepeatDelay(std::uint8_t ticks);
+  void ChooseRepeatInterval(std::uint8_t ticks);
+  void ChooseKeyRollover(bool on);
+  void ChoosePlayInfo(bool on);
 
   // The ways into the game's own screens and out of a paused game. The key
   // configuration from the settings is the design's, as Down opens it.
@@ -277,6 +331,9 @@ class TFrm_Main final : public GameWindow {
   void OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back = {});
   void CloseScreen();
   const OwnScreen* ScreenOnShow() const { return screen_.get(); }
+  // The Records screen, over the title: the shelf read and each entry that
+  // could rank proven, now. Watching an entry comes back to it.
+  void OpenRecords();
 
  private:
   void LoadTileSheet();
@@ -296,6 +353,7 @@ class TFrm_Main final : public GameWindow {
   // game saw pass, each tick, and the replay once the game ends or closes.
   void Record(ReplayInput input);
   void Record(Action action);
+  void RecordRelease(Action action);
   void RecordDeadline();
   void RecordTick();
   void FinishRecording();
@@ -305,6 +363,7 @@ class TFrm_Main final : public GameWindow {
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
   void ReadSoundSettings(const IniText& ini, const std::string& path);
   void WriteSoundSettings(IniText& ini) const;
+  void WriteControlSettings(IniText& ini) const;
   // What a step of the screen on show asks for; the screen drawn and shown.
   void Follow(ScreenStep step);
   void ShowOwnScreen();
@@ -320,9 +379,13 @@ class TFrm_Main final : public GameWindow {
   void DrawKeyConfig(Canvas& c) const;
   void DrawAbout(Canvas& c) const;
   void DrawStatusPanel(Canvas& c) const;
+  void DrawPlayInfo(Canvas& c) const;
 
   std::unique_ptr<OwnScreen> screen_;
   std::function<void()> back_;
+  // The Records screen as it stood when an entry was chosen, to come back to.
+  void ShowRecords(const std::shared_ptr<const HallOfFame>& fame, ReplayMode shown,
+                   std::size_t selected);
   // The screen that left last, kept until the next one leaves: a screen may
   // leave from inside its own handler.
   std::unique_ptr<OwnScreen> retired_;
@@ -338,6 +401,12 @@ class TFrm_Main final : public GameWindow {
   // The replays: what the window is for, and the pace a watched one goes at.
   const WindowRole role_;
   int replaySpeed_ = 1;
+  struct ReplayPosition {
+    std::uint32_t ticks = 0;
+    std::uint32_t length = 0;
+    bool paused = false;
+  };
+  std::optional<ReplayPosition> replayPosition_;
   const LanguageSources languages_;
   bool drawingAsked_ = false;
   // A tick run late, which by QuietTicks shows nothing new: its text redraw

@@ -11,6 +11,13 @@ void TFrm_Main::Record(Action action) {
   Record(RecordedPress(action));
 }
 
+// With several keys at once the replay keeps which one was let go.
+void TFrm_Main::RecordRelease(Action action) {
+  if (ReplayRecorder* recorder = role_.Recorder()) {
+    recorder->NoteRelease(RecordedPress(action));
+  }
+}
+
 void TFrm_Main::Record(ReplayInput input) {
   if (ReplayRecorder* recorder = role_.Recorder()) {
     recorder->Note(input);
@@ -41,7 +48,11 @@ void TFrm_Main::RecordTick() {
 void TFrm_Main::FinishRecording() {
   ReplayRecorder* recorder = role_.Recorder();
   if (recorder != nullptr && recorder->Recording()) {
-    files_.KeepReplay(recorder->Finish(PzlField));
+    Replay replay = recorder->Finish(PzlField);
+    files_.KeepReplay(replay);
+    if (replay.result.finished) {
+      LastFinishedGame = std::move(replay);
+    }
   }
 }
 

@@ -12,7 +12,7 @@ namespace veldran {
 namespace {
 
 constexpr double kStartDay = 1.0;
-constexpr double kTickSeconds = 0.05;
+constexpr double kTickSeconds = kTickPeriodMs / 1000.0;
 // Just inside and just past the ten minutes.
 constexpr double kBeforeDeadline = kTenMinutesSeconds - 0.001;
 constexpr double kPastDeadline = kTenMinutesSeconds + 0.001;
@@ -27,23 +27,29 @@ double ReplayClock::Now() const {
 
 ReplayDriver::ReplayDriver(TFrm_Main& form, ReplayClock& clock, DigitDice& dice,
                            const Replay& replay)
-    : form_(form), clock_(clock), dice_(dice), replay_(replay), cursor_(replay.records) {}
+    : form_(form),
+      clock_(clock),
+      dice_(dice),
+      replay_(replay),
+      cursor_(replay.records),
+      proof_(replay.result) {}
 
 // A game starts with its Rotate key (or pad button) held down, and recorded
 // games are recorded from there on.
 void ReplayDriver::Start() {
   dice_.Reseed(replay_.seed);
   clock_.At(0);
-  form_.FMode = TScreenMode::smTitle;
-  form_.SubState = 1;
-  form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
-  form_.HeldKeys = Action::None;
-  form_.ActionDown(Action::Rotate);
+  form_.StartRecordedGame(replay_.mode, replay_.start);
 }
 
 ReplayStep ReplayDriver::Step(std::size_t& budget) {
   if (!applying_ && form_.PzlField.FGameOver && IsPlayMode(form_.FMode)) {
-    return ReplayStep::Over;
+    // The recorder checks the field after every so many ticks, the one that
+    // ended the game included.
+    for (; budget > 0 && cursor_.CheckDueAt(ticks_); --budget) {
+      Apply(cursor_.DueAt(ticks_, 1).front());
+    }
+    return cursor_.CheckDueAt(ticks_) ? ReplayStep::Busy : ReplayStep::Over;
   }
   applying_ = true;
   const auto due = cursor_.DueAt(ticks_, budget);
@@ -68,10 +74,7 @@ ReplayVerdict ReplayDriver::Verdict() const {
   ReplayVerdict verdict;
   verdict.reproduced = {field.FGameOver, field.FScore, field.FBlockCount, ticks_};
   verdict.field = FieldFingerprint(field);
-  verdict.desyncTick = desync_;
-  if (!verdict.desyncTick && (!(verdict.reproduced == replay_.result) || !cursor_.Done())) {
-    verdict.desyncTick = ticks_;
-  }
+  verdict.desyncTick = proof_.FirstDesync(verdict.reproduced, cursor_);
   return verdict;
 }
 
@@ -86,7 +89,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
       form_.ActionDown(PressedAction(record.input).value_or(Action::None));
       break;
     case ReplayInput::Release:
-      form_.FormKeyUp();
+      form_.ActionUp(PressedAction(record.released).value_or(Action::None));
       break;
     case ReplayInput::FocusLost:
       form_.AppDeactivate();
@@ -101,14 +104,16 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
       clock_.PassDeadline();
       break;
     case ReplayInput::Check:
-      if (!desync_ && FieldFingerprint(form_.PzlField) != record.check) {
-        desync_ = record.tick;
-      }
+      proof_.Checked(record, FieldFingerprint(form_.PzlField));
       break;
   }
 }
 
-ReplayVerdict VerifyReplay(const Replay& replay) {
+namespace {
+
+// Plays the replay off screen, `afterTick` called after each tick that ran.
+template <typename AfterTick>
+ReplayVerdict PlayOffScreen(const Replay& replay, AfterTick afterTick) {
   NullFiles files;
   NullPictures pictures;
   NullMessages messages;
@@ -119,9 +124,33 @@ ReplayVerdict VerifyReplay(const Replay& replay) {
   ReplayDriver driver(form, clock, dice, replay);
   driver.Start();
   std::size_t budget = std::numeric_limits<std::size_t>::max();
-  while (driver.Step(budget) != ReplayStep::Over) {
+  for (ReplayStep step; (step = driver.Step(budget)) != ReplayStep::Over;) {
+    if (step == ReplayStep::Ran) {
+      afterTick(form.PzlField, driver.Ticks());
+    }
   }
   return driver.Verdict();
+}
+
+}  // namespace
+
+ReplayVerdict VerifyReplay(const Replay& replay) {
+  return PlayOffScreen(replay, [](const TPzlField&, std::uint32_t) {});
+}
+
+std::vector<std::uint32_t> PieceEntryTicks(const Replay& replay) {
+  std::vector<std::uint32_t> entries;
+  bool active = false;
+  std::int32_t row = 0;
+  PlayOffScreen(replay, [&](const TPzlField& field, std::uint32_t ticks) {
+    // A piece that is active and higher than the one before was brought in.
+    if (field.FBlockActive && (!active || field.FBlock.FRow < row)) {
+      entries.push_back(ticks);
+    }
+    active = field.FBlockActive;
+    row = field.FBlock.FRow;
+  });
+  return entries;
 }
 
 }  // namespace veldran

@@ -5,16 +5,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "digit_dice.h"
 #include "engine_ports.h"
 #include "main_form.h"
 #include "replay.h"
 #include "replay_cursor.h"
+#include "replay_proof.h"
 
 namespace veldran {
 
-// The game's time in a replay: each tick 50 ms on, the ten-minute deadline
+// The game's time in a replay: each tick one tick period on, the ten-minute deadline
 // passing exactly where the recording says the game saw it pass, and never
 // before.
 class ReplayClock final : public Clock {
@@ -53,7 +55,8 @@ class ReplayDriver {
   // them (taking what it applies off it), and once all are applied runs the
   // tick. Over once all the recorded ticks have run, or once the game has
   // ended, whatever the file claims: the window would go back to the title
-  // from there, which is no part of the recorded game.
+  // from there, which is no part of the recorded game. The field's check
+  // after the tick that ended the game is taken before.
   ReplayStep Step(std::size_t& budget);
 
   std::uint32_t Ticks() const { return ticks_; }
@@ -71,10 +74,12 @@ class ReplayDriver {
   ReplayCursor cursor_;
   std::uint32_t ticks_ = 0;
   bool applying_ = false;  // some of the inputs before the next tick are applied
-  std::optional<std::uint32_t> desync_;
+  ReplayProof proof_;
 };
 
 // Plays the replay off screen, at full speed, drawing nothing.
 ReplayVerdict VerifyReplay(const Replay& replay);
+// The same, noting each tick after which a new piece had entered the board.
+std::vector<std::uint32_t> PieceEntryTicks(const Replay& replay);
 
 }  // namespace veldran

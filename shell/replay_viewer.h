@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "digit_dice.h"
 #include "game_window.h"
@@ -19,6 +20,8 @@ inline constexpr int kReplaySpeeds[] = {1, 2, 4, 8};
 // Inputs applied in one frame at the most: a file may claim any number of
 // them at one tick, and the window must go on answering meanwhile.
 inline constexpr std::size_t kReplayInputsPerFrame = 10'000;
+// What Page Down and Page Up jump by.
+inline constexpr std::uint32_t kReplaySeekTicks = 10 * 1000 / kTickPeriodMs;
 
 class ReplayViewer final : public GameWindow {
  public:
@@ -28,7 +31,7 @@ class ReplayViewer final : public GameWindow {
 
   void PrepareFirstScreen(TextRasterizer& font) const override;
   void Create() override;
-  const Bitmap& Picture() const override { return form_.Picture(); }
+  const Bitmap& Picture() const override { return form_->Picture(); }
   std::uint32_t QuietTicks() const override { return paused_ || quit_ ? kNoTicks : 0; }
   // One frame: the recorded game's next ticks at the pace chosen, drawn once.
   // Once the game is over its last picture stays for the game-over pause,
@@ -36,17 +39,20 @@ class ReplayViewer final : public GameWindow {
   void Tick(std::uint32_t due = 1, std::uint32_t lateMs = 0) override;
   // Pause (or a pad's Start) stops the replay and goes on with it; Escape
   // ends it; the arrows right and left (or the pad's) make it faster and
-  // slower; M mutes its sound and back. Nothing else does anything.
+  // slower; M mutes its sound and back. Page Down and Page Up jump ten
+  // seconds on and back, Home back to the start; while paused, '.' plays on
+  // to the next piece's entry and ',' goes back to the one before. Nothing
+  // else does anything.
   void KeyPressed(std::uint16_t key, bool repeat) override;
-  void KeyReleased() override {}
+  void KeyReleased(std::uint16_t) override {}
   void FocusLost() override {}
   void Continued() override {}
   // A replay playing is watched as a game is played.
   bool KeepsScreenAwake() const override { return !paused_ && !verdict_; }
   void PadPressed(PadInput input) override;
-  void PadReleased() override {}
+  void PadReleased(PadInput) override {}
   void PadLost() override {}
-  DisplaySettings DisplayChoice() const override { return form_.DisplayChoice(); }
+  DisplaySettings DisplayChoice() const override { return form_->DisplayChoice(); }
   void FullscreenToggled(bool) override {}
   bool WantsToQuit() const override { return quit_; }
   // False when the game went otherwise than recorded (said on standard error
@@ -54,17 +60,35 @@ class ReplayViewer final : public GameWindow {
   bool Close() override { return !(verdict_ && verdict_->desyncTick); }
 
   bool Paused() const { return paused_; }
+  void SetMuted(bool muted) { form_->Sound.Muted = muted; }
   int Speed() const { return kReplaySpeeds[speed_]; }
-  const TFrm_Main& Window() const { return form_; }
+  const TFrm_Main& Window() const { return *form_; }
+  // The ticks the game shown has run.
+  std::uint32_t Ticks() const { return driver_->Ticks(); }
+
+  // Shows the game as it stood after `ticks` ticks (or at its end, if that
+  // comes first), silently: on from here, or back by playing it again from
+  // its start, so the picture is the very one that tick showed.
+  void SeekTo(std::uint32_t ticks);
+  // The ticks after which a new piece had entered the board, found by
+  // playing the game off screen once, when first asked for.
+  const std::vector<std::uint32_t>& PieceEntries();
 
  private:
+  void Restart();
+  void Show();
   void ChangeSpeed(int step);
 
+  Desktop desktop_;
+  const Replay& replay_;
+  LanguageSources languages_;
   GameMessages& messages_;
+  NullMessages quiet_;
   ReplayClock clock_;
   DigitDice dice_;
-  TFrm_Main form_;
-  ReplayDriver driver_;
+  std::optional<TFrm_Main> form_;
+  std::optional<ReplayDriver> driver_;
+  std::optional<std::vector<std::uint32_t>> entries_;
   bool paused_ = false;
   bool quit_ = false;
   std::size_t speed_ = 0;                 // in kReplaySpeeds

@@ -7,6 +7,7 @@
 #include "board_geometry.h"
 #include "catalogue.h"
 #include "formats.h"
+#include "hall_of_fame.h"
 #include "key_names.h"
 #include "main_form.h"
 #include "version.h"
@@ -90,6 +91,9 @@ constexpr TextRow kAboutScreen[] = {
     {90, 160, 10, N_("ご意見・ご感想は The VELDRAN developers まで")},
     {90, 250, 10, N_("回転ボタン(J)でタイトルに戻ります")},
 };
+
+// Below the status panel of a watched replay that is paused.
+constexpr TextRow kReplayPaused = {232, 245, 10, N_("一時停止中")};
 
 // Drawn once when a game starts; nothing in the game covers it.
 constexpr TextRow kPlayHeading = {10, 10, 15, kName};
@@ -305,8 +309,19 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) const {
     c.TextOut(232, 75, "HIGH : " + ScoreText(HighScore));
   }
   c.TextOut(232, 200, "BLOCK:   " + UnsignedText(PzlField.FBlockCount));
+  if (PlayInfo) {
+    DrawPlayInfo(c);
+  }
   if (role_.MarksReplay()) {
     c.TextOut(232, 40, "REPLAY " + std::to_string(replaySpeed_) + "x");
+    if (replayPosition_) {
+      c.TextOut(232, 230,
+                GameLength(replayPosition_->ticks) + " / " + GameLength(replayPosition_->length) +
+                    "  " + std::to_string(replaySpeed_) + "x");
+      if (replayPosition_->paused) {
+        Draw(c, kReplayPaused, TextLanguage);
+      }
+    }
   }
   if (PzlField.FGameOver) {
     Draw(c, {100, 130, 40, "GAME OVER"}, TextLanguage);

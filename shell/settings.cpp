@@ -8,6 +8,7 @@
 #include "ini_profile.h"
 #include "main_form.h"
 #include "profile_encoding.h"
+#include "tick_schedule.h"
 
 namespace veldran {
 namespace {
@@ -17,6 +18,9 @@ constexpr const char* kKeySection = "KeyN";
 constexpr const char* kDisplaySection = "Display";
 constexpr std::int32_t kDefaultHighScore = 100;
 constexpr std::int32_t kDefaultHighScore2 = 50;
+constexpr int kTickMs = static_cast<int>(TickSchedule::kPeriodMs);
+constexpr int kMostRepeatDelayMs = 500;
+constexpr int kMostRepeatIntervalMs = 200;
 
 struct KeyEntry {
   const char* name;
@@ -103,7 +107,8 @@ std::optional<bool> ParseSwitch(std::string_view value) {
 
 // The entries that go beyond the high scores and keys. They are the player's
 // own: a value the game cannot read is named on standard error and left as it
-// is, and only a full-screen switch made in the game is ever written back.
+// is, and only a choice made in the game (the full-screen switch, the
+// controls) is ever written back.
 void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path) {
   const auto ignored = [&](const char* section, const char* key, const std::string& value,
                            const char* expected) {
@@ -139,6 +144,62 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
     if (!on) {
       ignored(kGameSection, "PauseOnFocusLoss", *value, "0 or 1");
     }
+  }
+
+  // The controls, in milliseconds in the file and in whole ticks in play.
+  const auto ticks = [&](const char* key, int most, const char* expected) -> std::optional<int> {
+    const auto value = ini.Read(kGameSection, key);
+    if (!value) {
+      return std::nullopt;
+    }
+    const auto ms = ParseProfileInteger(*value);
+    if (ms && *ms >= 0 && *ms <= most && *ms % kTickMs == 0) {
+      return *ms / kTickMs;
+    }
+    ignored(kGameSection, key, *value, expected);
+    return std::nullopt;
+  };
+  Controls = {};
+  if (const auto delay = ticks("RepeatDelay", kMostRepeatDelayMs, "0 to 500 in steps of 50")) {
+    Controls.repeatDelayTicks = static_cast<std::uint8_t>(*delay);
+  }
+  if (const auto interval =
+          ticks("RepeatInterval", kMostRepeatIntervalMs, "0, 50, 100, 150 or 200")) {
+    Controls.repeatIntervalTicks = static_cast<std::uint8_t>(*interval);
+  }
+  if (const auto value = ini.Read(kGameSection, "KeyRollover")) {
+    const auto on = ParseSwitch(*value);
+    Controls.keyRollover = on.value_or(false);
+    if (!on) {
+      ignored(kGameSection, "KeyRollover", *value, "0 or 1");
+    }
+  }
+  PlayInfo = false;
+  if (const auto value = ini.Read(kDisplaySection, "PlayInfo")) {
+    const auto on = ParseSwitch(*value);
+    PlayInfo = on.value_or(false);
+    if (!on) {
+      ignored(kDisplaySection, "PlayInfo", *value, "0 or 1");
+    }
+  }
+}
+
+// The controls and PlayInfo are written only once chosen on the settings
+// screen; an entry left alone stays as the file has it, even one the game
+// could not read.
+void TFrm_Main::WriteControlSettings(IniText& ini) const {
+  if (Chosen.repeatDelayTicks) {
+    ini.Write(kGameSection, "RepeatDelay", std::to_string(*Chosen.repeatDelayTicks * kTickMs));
+  }
+  if (Chosen.repeatIntervalTicks) {
+    ini.Write(kGameSection, "RepeatInterval",
+              std::to_string(*Chosen.repeatIntervalTicks * kTickMs));
+  }
+  if (Chosen.keyRollover) {
+    ini.Write(kGameSection, "KeyRollover", *Chosen.keyRollover ? "1" : "0");
+  }
+  if (Chosen.playInfo) {
+    ini.Write(kDisplaySection, "PlayInfo", *Chosen.playInfo ? "1" : "0");
   }
 }
 
@@ -178,6 +239,7 @@ bool TFrm_Main::FormClose() {
       ini.Write(kGameSection, "PauseOnFocusLoss", *Chosen.pauseOnFocusLoss ? "1" : "0");
     }
     WriteSoundSettings(ini);
+    WriteControlSettings(ini);
     profile.text = ini.Text();
     files_.WriteSettingsText(EncodeProfile(profile));
     return true;

@@ -10,11 +10,13 @@
 #include "language.h"
 #include "main_form.h"
 #include "pause_screen.h"
+#include "tick_schedule.h"
 
 namespace veldran {
 namespace {
 
 constexpr int kVolumeStep = 10;
+constexpr int kTickMs = static_cast<int>(TickSchedule::kPeriodMs);
 
 std::string Text(const TFrm_Main& form, const char* japanese) {
   return std::string(Translate(form.TextLanguage, japanese));
@@ -41,6 +43,15 @@ T Step(const std::array<T, N>& values, const T& now, int step) {
 constexpr std::array<ScaleRequest, 5> kScales = {ScaleRequest::Auto(), ScaleRequest::Fixed(1),
                                                  ScaleRequest::Fixed(2), ScaleRequest::Fixed(3),
                                                  ScaleRequest::Fixed(4)};
+
+// The repeat's delay and interval in ticks, as the settings file's
+// milliseconds allow them.
+constexpr std::array<std::uint8_t, 11> kRepeatDelays = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr std::array<std::uint8_t, 5> kRepeatIntervals = {0, 1, 2, 3, 4};
+
+std::string Milliseconds(std::uint8_t ticks) {
+  return std::to_string(ticks * kTickMs) + " ms";
+}
 
 const SettingsRow kRows[] = {
     {N_("言語"), [](const TFrm_Main& f) { return std::string(LanguageName(f.TextLanguage)); },
@@ -83,6 +94,28 @@ const SettingsRow kRows[] = {
      // TRANSLATORS: a row that opens another screen.
      [](const TFrm_Main& f) { return Text(f, N_("Enterで変更")); }, nullptr,
      [](TFrm_Main& f) { f.OpenKeyConfig(); }, false},
+    // The controls, for the games to come: a game keeps those it began with.
+    // TRANSLATORS: the time from a press of Left or Right to its first repeat.
+    {N_("リピート開始まで"),
+     [](const TFrm_Main& f) { return Milliseconds(f.Controls.repeatDelayTicks); },
+     [](TFrm_Main& f, int step) {
+       f.ChooseRepeatDelay(Step(kRepeatDelays, f.Controls.repeatDelayTicks, step));
+     },
+     nullptr, false},
+    // TRANSLATORS: the time between the repeats of a held Left or Right.
+    {N_("リピート間隔"),
+     // 0 ms: the first repeat slides the piece to the wall.
+     [](const TFrm_Main& f) { return Milliseconds(f.Controls.repeatIntervalTicks); },
+     [](TFrm_Main& f, int step) {
+       f.ChooseRepeatInterval(Step(kRepeatIntervals, f.Controls.repeatIntervalTicks, step));
+     },
+     nullptr, false},
+    // TRANSLATORS: whether a key acts while another is held down.
+    {N_("複数キーの同時押し"), [](const TFrm_Main& f) { return Switch(f, f.Controls.keyRollover); },
+     [](TFrm_Main& f, int) { f.ChooseKeyRollover(!f.Controls.keyRollover); }, nullptr, false},
+    // TRANSLATORS: the next piece, the speed and the chain shown beside the board.
+    {N_("プレイ情報の表示"), [](const TFrm_Main& f) { return Switch(f, f.PlayInfo); },
+     [](TFrm_Main& f, int) { f.ChoosePlayInfo(!f.PlayInfo); }, nullptr, true},
 };
 
 struct NativeName {

@@ -26,6 +26,7 @@ Action ActionOf(PadInput input) {
     case PadInput::Other:
     case PadInput::Help:
     case PadInput::Settings:
+    case PadInput::Records:
       break;
   }
   return Action::None;
@@ -37,7 +38,7 @@ void TFrm_Main::PauseGame() {
   Record(ReplayInput::Pause);
   Paused = true;
   IgnoreKeyRepeats = true;
-  HeldKeys = Action::None;
+  LetGoOfAllKeys();
   GameClock.Pause();
   OpenPauseMenu();
 }
@@ -179,6 +180,9 @@ bool TFrm_Main::OnTitle(std::uint16_t key) {
     case kVkF1:
       OpenHelp();
       return true;
+    case kVkF2:
+      OpenRecords();
+      return true;
     case kVkF3:
       OpenSettings();
       return true;
@@ -225,6 +229,10 @@ void TFrm_Main::PadPressed(PadInput input) {
     CancelKeyCapture();
     return;
   }
+  if (FMode == TScreenMode::smTitle && input == PadInput::Records) {
+    OpenRecords();
+    return;
+  }
   if (FMode == TScreenMode::smTitle && input == PadInput::Help) {
     OpenHelp();
     return;
@@ -240,6 +248,10 @@ void TFrm_Main::PadPressed(PadInput input) {
     return;
   }
   ActionDown(ActionOf(input));
+}
+
+void TFrm_Main::PadReleased(PadInput input) {
+  ActionUp(ActionOf(input));
 }
 
 void TFrm_Main::PadLost() {

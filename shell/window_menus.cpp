@@ -131,4 +131,24 @@ void TFrm_Main::ChoosePauseOnFocusLoss(bool on) {
   Chosen.pauseOnFocusLoss = on;
 }
 
+void TFrm_Main::ChooseRepeatDelay(std::uint8_t ticks) {
+  Controls.repeatDelayTicks = ticks;
+  Chosen.repeatDelayTicks = ticks;
+}
+
+void TFrm_Main::ChooseRepeatInterval(std::uint8_t ticks) {
+  Controls.repeatIntervalTicks = ticks;
+  Chosen.repeatIntervalTicks = ticks;
+}
+
+void TFrm_Main::ChooseKeyRollover(bool on) {
+  Controls.keyRollover = on;
+  Chosen.keyRollover = on;
+}
+
+void TFrm_Main::ChoosePlayInfo(bool on) {
+  PlayInfo = on;
+  Chosen.playInfo = on;
+}
+
 }  // namespace veldran

@@ -48,6 +48,12 @@ TEST(ParseCommandLineTest, Table) {
       {{"--scalex"}, CommandAction::Refuse, none, "unknown option"},
       {{"--help", "--full"}, CommandAction::Refuse, none, "\"--full\""},
       {{"game.ini"}, CommandAction::Refuse, none, "unexpected argument \"game.ini\""},
+      // the records, alone or beside the display's options; not with a replay
+      {{"--records"}, CommandAction::ShowRecords, none, ""},
+      {{"--scale", "2", "--records"}, CommandAction::ShowRecords, fixed(2), ""},
+      {{"--records", "--help"}, CommandAction::ShowHelp, none, ""},
+      {{"--records", "--replay", "x.vreplay"}, CommandAction::Refuse, none, "--records cannot"},
+      {{"--verify-replay=x", "--records"}, CommandAction::Refuse, none, "--records cannot"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -183,7 +189,7 @@ TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :
        {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en|de|es]\n"
-        "               [--mute] [--replay FILE | --verify-replay FILE]\n"
+        "               [--mute] [--replay FILE | --verify-replay FILE | --records]\n"
         "               [--help] [--version]",
         "--lang ja|en|de|es\n",
         "de German, es Spanish",

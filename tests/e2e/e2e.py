@@ -231,6 +231,12 @@ def other_working_directory(desktop):
           "settings written into the working directory")
 
 
+def piece_column(desktop, empty):
+    """The falling piece's column, or None while no single one is seen."""
+    cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
+    return cols.pop() if len(cols) == 1 else None
+
+
 @scenario()
 def held_key_repeat(desktop):
     game = desktop.start_game().wait_window()
@@ -238,8 +244,7 @@ def held_key_repeat(desktop):
     empty = empty_cell(wait_piece(game))
 
     def column():
-        cols = {c for c, _ in piece_cells(desktop.screenshot(), empty)}
-        return cols.pop() if len(cols) == 1 else None
+        return piece_column(desktop, empty)
 
     game.key("d")  # a tap moves exactly one column
     wait_until("one step right", lambda: column() == 4)
@@ -253,6 +258,59 @@ def held_key_repeat(desktop):
     took = time.monotonic() - pressed
     desktop.xdotool("keyup", "a")
     check(took >= 0.25, "held key repeated too early: column 0 after %.2f s" % took)
+
+
+@scenario()
+def held_key_repeat_as_set(desktop):
+    # Half a second before the first repeat, which slides to the wall.
+    settings = "[Game]\nRepeatDelay=500\nRepeatInterval=0\n"
+    desktop.write_settings(settings)
+    game = desktop.start_game().wait_window()
+    start_game_from_title(game)
+    empty = empty_cell(wait_piece(game))
+
+    def column():
+        return piece_column(desktop, empty)
+
+    game.key("d")
+    wait_until("one step right", lambda: column() == 4)
+    seen = set()
+
+    def at_the_wall():
+        seen.add(column())
+        return 0 in seen
+
+    pressed = time.monotonic()
+    desktop.xdotool("keydown", "a")
+    wait_until("the repeat reaches column 0", at_the_wall, timeout=5)
+    took = time.monotonic() - pressed
+    desktop.xdotool("keyup", "a")
+    # At the press 3; ten ticks later the whole way at once.
+    check(took >= 0.5, "the repeat came before its delay: column 0 after %.2f s" % took)
+    check(not seen & {1, 2}, "the repeat stopped on its way to the wall: %r" % seen)
+    check(game.close_window() == 0, "close failed")
+    with open(desktop.settings_path()) as f:
+        text = f.read()
+    check(text.startswith(settings), "the entries were not left as written:\n" + text)
+
+
+@scenario()
+def several_keys_at_once(desktop):
+    # Left held, Right pressed beside it takes the repeat; Right let go hands
+    # it back to Left, which carries the piece to the wall. Were the release
+    # not known as Right's, Right would carry it to the other wall.
+    desktop.write_settings("[Game]\nKeyRollover=1\n")
+    game = desktop.start_game().wait_window()
+    start_game_from_title(game)
+    empty = empty_cell(wait_piece(game))
+    desktop.xdotool("keydown", "a")
+    wait_until("one step left", lambda: piece_column(desktop, empty) == 2)
+    desktop.xdotool("keydown", "d")
+    wait_until("Right acts while Left is held", lambda: piece_column(desktop, empty) != 2)
+    desktop.xdotool("keyup", "d")
+    wait_until("Left repeats again, to the wall", lambda: piece_column(desktop, empty) == 0,
+               timeout=5)
+    desktop.xdotool("keyup", "a")
 
 
 @scenario()
@@ -589,6 +647,87 @@ def replay_of_a_played_game(desktop):
     written = {p for p in after if after[p] != before.get(p)}
     written = {p for p in written if not os.path.basename(p).startswith("stderr-")}
     check(not written, "--replay wrote %r" % sorted(written))
+
+
+# The replays kept in the repository, with the results their names carry.
+STORED_REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
+                              "replays")
+SHELVED = [("endless.vreplay", "endless", 444), ("ten-minute.vreplay", "ten-minute", 162),
+           ("ends-on-a-check-1100.vreplay", "ten-minute", 1)]
+# The line below the status panel where a watched replay says where it
+# stands: (x, y, w, h) in the picture.
+POSITION_LINE = (232, 226, 200, 34)
+
+
+@scenario()
+def records_watch_seek_and_back(desktop):
+    """F2 on the title opens Records from the shelf beside the game; Return
+    watches the best endless game in the window; Page Down, a step while
+    paused and Home each move the position line; Escape comes back to the
+    same Records screen, and Escape again to the same title."""
+    shelf = os.path.join(desktop.game_dir, "replays")
+    os.makedirs(shelf, mode=0o700)
+    for minute, (stored, mode, score) in enumerate(SHELVED):
+        shutil.copy(os.path.join(STORED_REPLAYS, stored),
+                    os.path.join(shelf, "20261216T13%02d01.000Z-%s-%012d.vreplay"
+                                 % (minute, mode, score * 100)))
+    game = desktop.start_to_title()
+    w, h = desktop.facts.picture_size
+    title = desktop.settled("the title", *game.origin, w, h)
+    game.key("F2")
+    wait_until("Records", lambda: desktop.grab(*game.origin, w, h) != title)
+    records = desktop.settled("Records", *game.origin, w, h)
+    check(game.wake_ups(0.5) <= 1, "Records left open wakes the game")
+    game.key("Return")
+    x1, y1, x2, y2 = desktop.facts.limit_line
+
+    def board(s):
+        return s.count(x1, y1, x2, y2, s.facts.limit_colour) * 2 > (x2 - x1) * (y2 - y1)
+    game.wait_picture("the watched game's board", board)
+    px, py, pw, ph = POSITION_LINE
+    line = (game.origin[0] + px, game.origin[1] + py, pw, ph)
+    game.key("Pause")
+    shown = [desktop.settled("the position, paused", *line)]
+    for key in ("Next", "period", "Home"):
+        game.key(key)
+        wait_until("the position after %s" % key, lambda: desktop.grab(*line) != shown[-1])
+        shown.append(desktop.settled("the position after %s" % key, *line))
+    check(shown[3] != shown[1], "Home did not go back from ten seconds in")
+    game.key("Escape")
+    wait_until("Records again", lambda: desktop.grab(*game.origin, w, h) == records)
+    game.key("Escape")
+    wait_until("the title again", lambda: desktop.grab(*game.origin, w, h) == title)
+    check(game.close_window() == 0, "the game did not close cleanly")
+
+
+@scenario()
+def records_printed(desktop):
+    """--records prints both tables from the shelf beside the game, a status
+    line per mode and each ranked file; a damaged file is left out and said
+    so; no window opens, status 0, nothing is written."""
+    shelf = os.path.join(desktop.game_dir, "replays")
+    os.makedirs(shelf, mode=0o700)
+    names = []
+    for minute, (stored, mode, score) in enumerate(SHELVED):
+        names.append("20261216T13%02d01.000Z-%s-%012d.vreplay" % (minute, mode, score * 100))
+        shutil.copy(os.path.join(STORED_REPLAYS, stored), os.path.join(shelf, names[-1]))
+    with open(os.path.join(shelf, "20261216T135901.000Z-endless-000099999900.vreplay"), "wb") as f:
+        f.write(b"VRPL damaged")
+    before = tree(desktop.tmp)
+    out = desktop.run_game(["--records"])
+    check(out.returncode == 0, "--records: status %d, %r" % (out.returncode, out.stderr))
+    lines = out.stdout.splitlines()
+    check(lines[0] == "endless: 1 of 2 finished games ranked, each re-played to its result; "
+          "1 left out (1 unreadable, 0 not reproduced)", "the endless status: %r" % lines)
+    check(lines[1].split() == ["1", "000000044400", "556", "2026-12-16", names[0]],
+          "the endless entry: %r" % lines[1])
+    check(lines[2].startswith("ten-minute: 2 of 2 finished games ranked")
+          and lines[3].split()[-1] == names[1] and lines[4].split()[-1] == names[2]
+          and len(lines) == 5, "the ten-minute table: %r" % lines)
+    after = tree(desktop.tmp)
+    written = {p for p in after if after[p] != before.get(p)}
+    written = {p for p in written if not os.path.basename(p).startswith("stderr-")}
+    check(not written, "--records wrote %r" % sorted(written))
 
 
 if __name__ == "__main__":

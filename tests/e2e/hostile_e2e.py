@@ -155,11 +155,13 @@ def replay_number_past_64_bits(desktop):
 
 @scenario()
 def shelf_keeps_the_game_just_played(desktop):
-    """101 replays named like the game's own, dated 2099 and better than any
-    new game: the replay of the game just played stays on the shelf."""
+    """111 replays named like the game's own, dated 2099 and better than any
+    new game (ten of them kept for ever as the best by their names, which
+    cannot be proven): the replay of the game just played stays on the
+    shelf, and the oldest of the others goes."""
     shelf = os.path.join(desktop.game_dir, "replays")
     os.makedirs(shelf, mode=0o700)
-    for i in range(101):
+    for i in range(111):
         name = "2099%02d01T000000.%03dZ-endless-%012d.vreplay" % (i % 12 + 1, i, 10**10 + i)
         write(os.path.join(shelf, name), b"x")
     game = desktop.start_to_title()
@@ -172,7 +174,7 @@ def shelf_keeps_the_game_just_played(desktop):
     time.sleep(0.5)
     check(len(new) == 1 and os.path.exists(os.path.join(shelf, new[0])),
           "the new game's replay is not on the shelf: %r" % new)
-    check(len(os.listdir(shelf)) == 101, "the shelf holds %d replays, not 101"
+    check(len(os.listdir(shelf)) == 111, "the shelf holds %d replays, not 111"
           % len(os.listdir(shelf)))
     check(game.close_window() == 0, "the game did not close cleanly")
 

@@ -151,14 +151,53 @@ TEST(FieldPiece, ReadOutGivesColumnLowRowHighAndRejectsIndexThreeUp) {
 
 TEST(FieldPiece, NewPieceEntersAtTheSpawnColumnDrawingBottomDigitFirst) {
   FieldRig rig;
-  rig.random.Script(DigitIndices({3, 1, 7}));
+  rig.random.Script(DigitIndices({3, 1, 7, 2, 4, 5}));
   EXPECT_EQ(rig.TicksUntilStep(), 11);
   ASSERT_TRUE(rig.field.FBlockActive);
   EXPECT_EQ(rig.field.GetBlockPos(), 0x0003);
   EXPECT_EQ(rig.field.GetBlockNum(0), 3);
   EXPECT_EQ(rig.field.GetBlockNum(1), 1);
   EXPECT_EQ(rig.field.GetBlockNum(2), 7);
-  EXPECT_EQ(rig.random.draws(), 3u);
+  // The piece after it is dealt as it enters, from the next three draws.
+  EXPECT_EQ(rig.random.draws(), 6u);
+  ASSERT_TRUE(rig.field.FNextDealt);
+  EXPECT_EQ(rig.field.FNext.FNums, (std::array<std::uint8_t, 3>{2, 4, 5}));
+}
+
+// Whether the next piece is dealt as a game begins or as its first piece
+// enters, the pieces come in the order the dice deal them, and the piece
+// shown as next is the one that enters after it.
+TEST(FieldPiece, TheNextPieceIsThePieceThatEnters) {
+  for (const bool dealtAtStart : {false, true}) {
+    SCOPED_TRACE(dealtAtStart ? "dealt at the start" : "dealt at the first entry");
+    ManualClock clock;
+    RepeatableRandom plain(77);  // the same stream, a piece at a time
+    RepeatableRandom ahead(77);
+    TPzlField field(clock, ahead);
+    field.Create(7, 17);
+    if (dealtAtStart) {
+      field.DealNext();
+    }
+    for (int piece = 0; piece < 200; ++piece) {
+      const TBlock expected(kSpawnCol, plain);
+      if (field.FNextDealt) {
+        EXPECT_EQ(field.FNext.FNums, expected.FNums) << "piece " << piece;
+      } else {
+        EXPECT_FALSE(field.FBlockActive) << "only a game not begun has no next piece";
+      }
+      if (field.FBlockActive) {
+        field.MoveBlock(dDrop);
+        // The board emptied, so that the game never ends.
+        field.FCells.assign(field.FCols, std::vector<TCell>(field.FRows));
+      }
+      while (!field.FBlockActive) {
+        field.Advance();
+      }
+      ASSERT_EQ(field.FBlock.FNums, expected.FNums) << "piece " << piece;
+      EXPECT_EQ(field.FBlock.FCol, kSpawnCol);
+      EXPECT_EQ(field.FBlock.FRow, 0);
+    }
+  }
 }
 
 TEST(FieldPiece, DigitsFollowTheTableAndSixNeverComes) {

@@ -37,12 +37,12 @@ class RecordingWindow final : public GameWindow {
   std::uint32_t QuietTicks() const override { return kNoTicks; }
   void Tick(std::uint32_t, std::uint32_t) override {}
   void KeyPressed(std::uint16_t, bool) override {}
-  void KeyReleased() override {}
+  void KeyReleased(std::uint16_t) override {}
   void FocusLost() override {}
   void Continued() override {}
   bool KeepsScreenAwake() const override { return false; }
   void PadPressed(PadInput input) override { calls.push_back(Name(input)); }
-  void PadReleased() override { calls.emplace_back("released"); }
+  void PadReleased(PadInput) override { calls.emplace_back("released"); }
   void PadLost() override { calls.emplace_back("lost"); }
   DisplaySettings DisplayChoice() const override { return {}; }
   void FullscreenToggled(bool) override {}
@@ -72,6 +72,8 @@ class RecordingWindow final : public GameWindow {
         return "help";
       case PadInput::Settings:
         return "settings";
+      case PadInput::Records:
+        return "records";
     }
     return "?";
   }
@@ -233,7 +235,10 @@ TEST_F(PadsTest, ButtonsAndTheLeftStickMapOntoTheGamesInputs) {
       {"Start", tap(SDL_CONTROLLER_BUTTON_START), {"start", "released"}},
       {"Back asks for help", tap(SDL_CONTROLLER_BUTTON_BACK), {"help", "released"}},
       {"Y asks for the settings", tap(SDL_CONTROLLER_BUTTON_Y), {"settings", "released"}},
-      {"X is some other button", tap(SDL_CONTROLLER_BUTTON_X), {"other", "released"}},
+      {"X asks for the records", tap(SDL_CONTROLLER_BUTTON_X), {"records", "released"}},
+      {"a shoulder is some other button",
+       tap(SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
+       {"other", "released"}},
       {"stick left past half its range", stick({{kX, -20000}, {kX, 0}}), {"left", "released"}},
       {"stick right", stick({{kX, 20000}, {kX, 0}}), {"right", "released"}},
       {"stick down", stick({{kY, 32767}, {kY, 0}}), {"down", "released"}},
@@ -358,7 +363,7 @@ TEST_F(PadGameTest, AnyButtonLeavesTheKeyConfiguration) {
   form_.FormCreate();
   VirtualPad pad(pads_, form_);
   form_.KeyPressed(kDefaultKeyDown, false);
-  form_.KeyReleased();
+  form_.FormKeyUp();
   form_.KeyPressed('Q', false);
   ASSERT_EQ(form_.FMode, TScreenMode::smKeyConfig);
   pad.Tap(SDL_CONTROLLER_BUTTON_Y);

@@ -120,7 +120,7 @@ TEST_F(InstalledSettingsTest, ReplaysAreKeptInTheDataFolderAndTheShelfKeepsItsBo
   for (const auto& entry : fs::directory_iterator(folder)) {
     ours += ParseReplayFileName(entry.path().filename().string()) ? 1 : 0;
   }
-  EXPECT_EQ(ours, kRecentReplaysKept + 1) << "the 100 most recent and the best";
+  EXPECT_EQ(ours, kRecentReplaysKept + kBestReplaysKept) << "the 100 most recent and the ten best";
   EXPECT_TRUE(fs::exists(folder / "notes.txt"));
   EXPECT_FALSE(fs::exists(folder / leftover));
 

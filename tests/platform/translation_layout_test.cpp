@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,9 @@
 #include "language.h"
 #include "main_form.h"
 #include "manual_clock.h"
+#include "records_screen.h"
+#include "replay_shelf.h"
+#include "replay_viewer.h"
 #include "settings_screen.h"
 #include "shown_texts.h"
 #include "startup.h"
@@ -226,6 +230,13 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
   f.Btn_RotateClick();
   ASSERT_EQ(f.FMode, TScreenMode::smTenMinutes);
   f.PzlField.FPending = 999'999'999;
+  // The play information, a chain under way among it.
+  f.PlayInfo = true;
+  f.PzlField.FSetCount = 1;
+  f.PzlField.FRate = 1 << 20;
+  f.PzlField.FBlockCount = 12'345;
+  Check("game with its play information", text);
+  f.PlayInfo = false;
   f.PauseGame();
   ASSERT_TRUE(f.Paused);
   const Box board = {kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows};
@@ -283,6 +294,45 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
     Check("help" + named, own);
     f.CloseScreen();
   }
+
+  // Records, full, with every mark and the line of what was left out, in the
+  // widest numbers; and empty.
+  HallOfFame fame;
+  for (FameTable& table : fame.tables) {
+    for (std::size_t i = 0; i < kHallOfFameSize; ++i) {
+      Replay replay;
+      replay.mode = table.mode;
+      replay.result = {true, 1'234'567'890, 88'888, 99'999 * 20 + static_cast<std::uint32_t>(i)};
+      replay.start.controls.keyRollover = i == 3;
+      table.entries.push_back({ReplayFileName(1797428700000, replay), replay});
+    }
+    table.unreadable = 123;
+    table.disproven = 4567;
+  }
+  const Replay justFinished = fame.tables[0].entries[9].replay;
+  RecordsScreen records(fame, GetParam(), {}, justFinished);
+  RecordsScreen none(HallOfFame{}, GetParam());
+  for (const RecordsScreen* screen : {&records, &none}) {
+    Check(screen == &none ? "records, empty" : "records", [&] {
+      Bitmap picture(kScreenWidth, kScreenHeight);
+      picture.canvas.Font = &*font_;
+      screen->Draw(picture.canvas);
+      platform_.shown = picture;
+    });
+  }
+  // A replay watched and paused.
+  Replay watched;
+  watched.gameVersion = std::string(kGameVersion);
+  watched.result = {false, 0, 0, 12'000};
+  FakePlatform viewerScreen;
+  viewerScreen.font = &*font_;
+  ReplayViewer viewer(viewerScreen, watched, {GetParam()});
+  viewer.Create();
+  viewer.KeyPressed(kVkPause, false);
+  Check("a replay, paused", [&] {
+    viewer.SeekTo(viewer.Ticks());  // drawn anew where it stands
+    platform_.shown = viewerScreen.shown;
+  });
 
   // Every translation on a screen was checked; the start-up boxes are the
   // platform's, with no place on a screen.

@@ -9,6 +9,7 @@
 
 #include "replay.h"
 #include "replay_cursor.h"
+#include "replay_proof.h"
 
 namespace veldran::test {
 namespace {
@@ -200,6 +201,58 @@ TEST(ReplayCursorTest, HandsBackTheRecordsDueBeforeEachTick) {
     }
   }
   EXPECT_TRUE(cursor.Done());
+}
+
+// Records played back, with the fingerprints the played field showed where
+// they were checked, to the first tick where the game went otherwise: a
+// wrong field at its first check (not a later one, not the end), a result
+// other than claimed, a game that ends before its claimed ticks, records left
+// beyond them, and the check after the tick that ended the game, which is
+// taken.
+TEST(ReplayProofTest, FindsTheFirstTickWhereTheGameWentOtherwise) {
+  const ReplayResult claimed{true, 50, 60, 400};
+  const auto check = [](std::uint32_t tick) {
+    return ReplayRecord{tick, ReplayInput::Check, tick * 7 + 1};
+  };
+  const std::vector<ReplayRecord> game = {
+      {0, ReplayInput::Rotate, 0},  check(100), {150, ReplayInput::Left, 0}, check(200), check(300),
+      {399, ReplayInput::Down2, 0}, check(400)};
+  std::vector<ReplayRecord> beyond = game;
+  beyond.push_back({401, ReplayInput::Release, 0});
+  const std::vector<ReplayRecord> noEndCheck(game.begin(), game.end() - 1);
+  const struct {
+    const char* what;
+    const std::vector<ReplayRecord>& records;
+    std::vector<std::uint32_t> wrongFieldAt;  // ticks where the played field differs
+    ReplayResult reproduced;
+    std::optional<std::uint32_t> desync;
+  } cases[] = {
+      {"as recorded", game, {}, claimed, std::nullopt},
+      {"as recorded, no check at the end", noEndCheck, {}, claimed, std::nullopt},
+      {"the field went otherwise", game, {200}, {true, 49, 60, 400}, 200},
+      {"and again later", game, {200, 300}, claimed, 200},
+      {"only the end's check", game, {400}, claimed, 400},
+      {"another score", game, {}, {true, 51, 60, 400}, 400},
+      {"other blocks", game, {}, {true, 50, 61, 400}, 400},
+      {"ended before its claimed ticks", game, {}, {true, 50, 60, 250}, 250},
+      {"not finished", game, {}, {false, 50, 60, 400}, 400},
+      {"a record beyond the end", beyond, {}, claimed, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplayCursor cursor(c.records);
+    ReplayProof proof(claimed);
+    for (std::uint32_t tick = 0; tick <= c.reproduced.ticks; ++tick) {
+      const bool wrong =
+          std::find(c.wrongFieldAt.begin(), c.wrongFieldAt.end(), tick) != c.wrongFieldAt.end();
+      for (const ReplayRecord& record : cursor.DueAt(tick)) {
+        if (record.input == ReplayInput::Check) {
+          proof.Checked(record, tick * 7 + (wrong ? 2 : 1));
+        }
+      }
+    }
+    EXPECT_EQ(proof.FirstDesync(c.reproduced, cursor), c.desync);
+  }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(ReplayShelfTest, KeepsEachModesBestAndTheMostRecentOthers) {
     others.push_back(
         add(10 + i, i % 2 == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes, i, true));
   }
-  const std::vector<std::string> removed = ReplaysToRemove(names, 4);
+  const std::vector<std::string> removed = ReplaysToRemove(names, 4, {}, 1);
   const std::set<std::string> gone(removed.begin(), removed.end());
   EXPECT_FALSE(gone.count(endlessBest));
   EXPECT_FALSE(gone.count(tenBest));
@@ -78,7 +78,7 @@ TEST(ReplayShelfTest, KeepsEachModesBestAndTheMostRecentOthers) {
   }
   // Two of the endless games and the six oldest others go.
   EXPECT_EQ(removed.size(), 2u + 6u);
-  EXPECT_TRUE(ReplaysToRemove({endlessBest, tenBest}, 0).empty());
+  EXPECT_TRUE(ReplaysToRemove({endlessBest, tenBest}, 0, {}, 1).empty());
 }
 
 // A shelf full of names from the future (a clock set back, files from another
@@ -103,7 +103,7 @@ TEST(ReplayShelfTest, TheGameJustPlayedStaysWhateverTheShelfHolds) {
   names.push_back(played);
   names.push_back(played);  // the same name twice, as a listing of two folders might give
 
-  const std::vector<std::string> removed = ReplaysToRemove(names, kRecentReplaysKept, played);
+  const std::vector<std::string> removed = ReplaysToRemove(names, kRecentReplaysKept, played, 1);
   const std::set<std::string> gone(removed.begin(), removed.end());
   EXPECT_FALSE(gone.count(played)) << "the game just played was let go";
   EXPECT_FALSE(gone.count(bestTen));
@@ -116,6 +116,36 @@ TEST(ReplayShelfTest, TheGameJustPlayedStaysWhateverTheShelfHolds) {
   // 101 future games, the best of them kept as the best: 100 others to keep
   // at most, one fewer since the game just played takes a place.
   EXPECT_EQ(removed.size(), 101u - 1u - (kRecentReplaysKept - 1));
+}
+
+// Ten best finished games of each mode by their names' scores stay for ever,
+// and so does every name the caller keeps (the games that rank once proven,
+// which may stand lower when better claims are false); unfinished games and
+// the older others go.
+TEST(ReplayShelfTest, KeepsTheTenBestOfEachModeAndWhatRanks) {
+  std::vector<std::string> names;
+  std::vector<std::string> endless;
+  std::vector<std::string> tens;
+  for (int i = 0; i < 30; ++i) {
+    const std::int64_t ms = 1797428700000 + i * 1000;
+    endless.push_back(ReplayFileName(ms, Game(ReplayMode::Endless, 100 + i, true)));
+    tens.push_back(ReplayFileName(ms + 500, Game(ReplayMode::TenMinutes, 1000 - i, true)));
+    names.push_back(endless.back());
+    names.push_back(tens.back());
+    names.push_back(ReplayFileName(ms + 700, Game(ReplayMode::Endless, 99'999, false)));
+  }
+  const std::vector<std::string> ranked = {endless[3], tens[25]};
+  const std::vector<std::string> removed = ReplaysToRemove(names, 5, {}, 10, ranked);
+  const std::set<std::string> gone(removed.begin(), removed.end());
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    // The endless games score more the later they are, the ten-minute ones
+    // less; the five most recent others are the two last ten-minute games
+    // and three unfinished ones.
+    EXPECT_EQ(gone.count(endless[i]) == 0, i >= 20 || i == 3);
+    EXPECT_EQ(gone.count(tens[i]) == 0, i < 10 || i == 25 || i >= 28);
+  }
+  EXPECT_EQ(removed.size(), 90u - 10u - 10u - 2u - 5u);
 }
 
 }  // namespace

@@ -426,10 +426,10 @@ TEST_F(KeyboardTest, CapturedKeysPlayAGameAtOnce) {
   Press(kArrowDown);
   EXPECT_EQ(form.SubFlag, 1);
   Press(kArrowDown);
+  DealOneTwoThree();  // the game deals its first piece as it starts
   Press(kSpace);
   ASSERT_EQ(form.FMode, Mode::smEndless);
 
-  DealOneTwoThree();
   Tick(11);
   ASSERT_EQ(Now(), (Piece{3, 0, 1}));
   Press(kArrowLeft);

@@ -30,7 +30,7 @@ class MenusTest : public ShellTest {
  protected:
   void Key(std::uint16_t key) {
     form.KeyPressed(key, false);
-    form.KeyReleased();
+    form.KeyReleased(key);
   }
   // The settings' row `label` chosen from the top, by the Down arrow.
   void ChooseRow(const char* label) {
@@ -114,7 +114,7 @@ std::string WrittenAfter(const std::string& settings, const std::vector<std::uin
   window.KeyPressed(kVkF3, false);
   for (const std::uint16_t key : keys) {
     window.KeyPressed(key, false);
-    window.KeyReleased();
+    window.KeyReleased(key);
   }
   window.KeyPressed(kVkEscape, false);
   window.FormClose();
@@ -259,7 +259,7 @@ class PauseMenuTest : public ::testing::Test {
   }
   void Key(std::uint16_t key) {
     form.KeyPressed(key, false);
-    form.KeyReleased();
+    form.KeyReleased(key);
   }
   void StartAndScore(bool tenMinutes) {
     form.Btn_RotateClick();

@@ -259,11 +259,11 @@ TEST_F(PauseTest, EscapeLeavesTheKeyConfigurationWithTheKeysAsTheyWere) {
     TFrm_Main form2(platform, clock, random);
     form2.FormCreate();
     form2.KeyPressed(kS, false);
-    form2.KeyReleased();
+    form2.FormKeyUp();
     ASSERT_EQ(form2.FMode, Mode::smKeyConfig);
     for (const std::uint16_t key : c.capture) {
       form2.KeyPressed(key, false);
-      form2.KeyReleased();
+      form2.FormKeyUp();
     }
     for (const std::uint16_t key : {kPauseKey, kF11}) {
       form2.KeyPressed(key, false);
@@ -289,15 +289,15 @@ TEST_F(PauseTest, EscapeLeavesTheKeyConfigurationWithTheKeysAsTheyWere) {
 TEST_F(PauseTest, APadPlaysByTheRulesOfTheKeys) {
   Create();
   form.PadPressed(PadInput::Rotate);
-  form.PadReleased();
+  form.PadReleased(PadInput::Rotate);
   EXPECT_EQ(form.SubState, 1);
   form.PadPressed(PadInput::Down);
-  form.PadReleased();
+  form.PadReleased(PadInput::Down);
   EXPECT_EQ(form.SubFlag, 1);
   form.PadPressed(PadInput::Down);
-  form.PadReleased();
+  form.PadReleased(PadInput::Down);
   form.PadPressed(PadInput::Rotate);
-  form.PadReleased();
+  form.PadReleased(PadInput::Rotate);
   ASSERT_EQ(form.FMode, Mode::smEndless);
   Tick(11);
   ASSERT_TRUE(form.PzlField.FBlockActive);
@@ -310,16 +310,16 @@ TEST_F(PauseTest, APadPlaysByTheRulesOfTheKeys) {
   EXPECT_EQ(form.PzlField.FBlock.FCol, 1);
   form.PadPressed(PadInput::Right);  // blocked while Left is held
   EXPECT_EQ(form.PzlField.FBlock.FCol, 1);
-  form.PadReleased();
+  form.PadReleased(PadInput::Right);
   Tick(3);
   EXPECT_EQ(form.PzlField.FBlock.FCol, 1);
 
   const auto digits = form.PzlField.FBlock.FNums;
   form.PadPressed(PadInput::Rotate);
-  form.PadReleased();
+  form.PadReleased(PadInput::Rotate);
   EXPECT_EQ(form.PzlField.FBlock.FNums[0], digits[1]);
   form.PadPressed(PadInput::Drop);
-  form.PadReleased();
+  form.PadReleased(PadInput::Drop);
   EXPECT_FALSE(form.PzlField.FBlockActive) << "the drop lands the piece at once";
   EXPECT_EQ(form.PzlField.GetNum(1, kBoardRows - 1), digits[1]);
 }

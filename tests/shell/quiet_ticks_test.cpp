@@ -171,11 +171,11 @@ struct Copy {
     if (input.kind < 7) {
       form.KeyPressed(kKeys[input.kind], false);
     } else if (input.kind == 7) {
-      form.KeyReleased();
+      form.FormKeyUp();
     } else if (input.kind == 8) {
       form.PadPressed(PadInput::Rotate);
     } else if (input.kind == 9) {
-      form.PadReleased();
+      form.PadReleased(PadInput::Rotate);
     } else {
       form.FocusLost();
     }

@@ -14,11 +14,11 @@
 
 #include "digit_dice.h"
 #include "field_fingerprint.h"
-#include "lowest_column.h"
 #include "replay.h"
 #include "replay_driver.h"
 #include "replay_recorder.h"
 #include "replay_viewer.h"
+#include "scripted_games.h"
 #include "shell_fixture.h"
 #include "source_files.h"
 
@@ -68,13 +68,14 @@ class RestlessPlayer {
         afterTick();
       }
     } else if (r < 70) {
-      form_.KeyReleased();
+      form_.KeyReleased(kKeys[Below(5)]);  // one key at a time, any key lets go
     } else if (r < 88) {
       form_.KeyPressed(kKeys[Below(5)], Below(4) == 0);
     } else if (r < 93) {
-      form_.PadPressed(static_cast<PadInput>(Below(7)));
+      const auto input = static_cast<PadInput>(Below(7));
+      form_.PadPressed(input);
       if (Below(2) == 0) {
-        form_.PadReleased();
+        form_.PadReleased(input);
       }
     } else if (r < 95) {
       form_.KeyPressed('Z', false);
@@ -87,7 +88,7 @@ class RestlessPlayer {
 
   void Tap(std::uint16_t key) {
     form_.KeyPressed(key, false);
-    form_.KeyReleased();
+    form_.KeyReleased(key);
   }
 
   // Called after each tick of the running game (not those of a pause).
@@ -117,6 +118,7 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     std::uint64_t seed;
     ReplayMode mode;
     int closeAfterActs;  // 0: played to its end
+    ReplayControls controls = {};
   };
   const Case cases[] = {
       {1, ReplayMode::Endless, 0},
@@ -126,6 +128,10 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
       {5, ReplayMode::Endless, 150},
       {6, ReplayMode::TenMinutes, 400},
       {0xFFFFFFFFFFFFFFFF, ReplayMode::Endless, 0},
+      // Played with other controls, several keys at once among them.
+      {8, ReplayMode::Endless, 0, {0, 0, true}},
+      {9, ReplayMode::TenMinutes, 0, {7, 3, true}},
+      {10, ReplayMode::Endless, 0, {2, 4, false}},
   };
   int unfinished = 0;
   for (const Case& c : cases) {
@@ -133,6 +139,7 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     // Each game in a window of its own, as after a new start.
     TFrm_Main window(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
     window.FormCreate();
+    window.Controls = c.controls;
     dice.Reseed(c.seed * 0x9E3779B97F4A7C15u);
     RestlessPlayer player(window, clock, c.seed);
     player.Start(c.mode);
@@ -158,6 +165,13 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
     EXPECT_EQ(verdict.desyncTick, std::nullopt);
     EXPECT_EQ(verdict.reproduced, replay.result);
     EXPECT_EQ(verdict.field, field);
+    EXPECT_EQ(read.start.controls, c.controls);
+    if (c.controls != ReplayControls{}) {
+      // Played back with the game's own controls, the game goes elsewhere.
+      Replay own = read;
+      own.start.controls = {};
+      EXPECT_NE(VerifyReplay(own).desyncTick, std::nullopt);
+    }
   }
   EXPECT_EQ(unfinished, 2) << "both closes came before the game's end";
 }
@@ -190,6 +204,83 @@ TEST_F(RecordedGameTest, TheDeadlineIsCaughtInTheEventThatSawItPass) {
   EXPECT_EQ(verdict.reproduced, replay.result);
 }
 
+// Dice that count their draws: three to a piece dealt.
+class CountedDice final : public RandomSource {
+ public:
+  explicit CountedDice(RandomSource& dice) : dice_(dice) {}
+  std::uint8_t DrawDigitIndex() override {
+    ++draws;
+    return dice_.DrawDigitIndex();
+  }
+  int draws = 0;
+
+ private:
+  RandomSource& dice_;
+};
+
+// Random games with the play information shown: at every entry the piece
+// that enters is the one shown as next until then, and the pieces are the
+// dice's in the order they always dealt them.
+TEST_F(RecordedGameTest, TheNextPieceShownIsThePieceThatEnters) {
+  for (const std::uint64_t seed : {21u, 22u, 23u}) {
+    SCOPED_TRACE(seed);
+    DigitDice digits(seed);
+    CountedDice counted(digits);
+    TFrm_Main game(platform, clock, counted, WindowRole::Play());
+    game.FormCreate();
+    game.PlayInfo = true;
+    DigitDice alone(seed);  // the same dice, a piece at a time
+    RestlessPlayer player(game, clock, seed);
+    player.Start(seed % 2 == 0 ? ReplayMode::TenMinutes : ReplayMode::Endless);
+    ASSERT_TRUE(game.PzlField.FNextDealt) << "the game starts with its next piece";
+    ASSERT_EQ(game.PzlField.FNext.FNums, TBlock(kSpawnCol, alone).FNums);
+    auto shown = game.PzlField.FNext.FNums;
+    int dealt = counted.draws / kPieceDigits;
+    int entries = 0;
+    for (int acts = 0; !game.PzlField.FGameOver; ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
+      const int now = counted.draws / kPieceDigits;
+      ASSERT_LE(now - dealt, 1) << "two pieces entered in one event";
+      if (now == dealt) {
+        continue;
+      }
+      dealt = now;
+      ++entries;
+      // Nothing rotates in the tick a piece enters; it may have landed.
+      if (game.PzlField.FBlockActive) {
+        EXPECT_EQ(game.PzlField.FBlock.FNums, shown) << "entry " << entries;
+      }
+      ASSERT_TRUE(game.PzlField.FNextDealt);
+      EXPECT_EQ(game.PzlField.FNext.FNums, TBlock(kSpawnCol, alone).FNums) << "entry " << entries;
+      shown = game.PzlField.FNext.FNums;
+    }
+    EXPECT_GT(entries, 10);
+  }
+}
+
+// A game whose last tick is a hundredth ends with the check recorded after
+// that tick, which the playback still makes.
+TEST_F(RecordedGameTest, AGameEndingOnACheckTickVerifies) {
+  form.FormCreate();
+  RestlessPlayer player(form, clock, 7);
+  player.Start(ReplayMode::TenMinutes);
+  player.Tap(kDefaultKeyRotate);
+  for (std::uint32_t tick = 1; tick < 2 * kReplayCheckEvery; ++tick) {
+    clock.AddSeconds(0.05);
+    form.Tick();
+  }
+  clock.AddSeconds(600);
+  form.Tick();
+  ASSERT_EQ(platform.replays.size(), 1u);
+  const Replay& replay = platform.replays.front();
+  ASSERT_EQ(replay.result.ticks, 2 * kReplayCheckEvery);
+  ASSERT_EQ(replay.records.back().input, ReplayInput::Check);
+  const ReplayVerdict verdict = VerifyReplay(replay);
+  EXPECT_EQ(verdict.desyncTick, std::nullopt);
+  EXPECT_EQ(verdict.reproduced, replay.result);
+}
+
 // A replay whose field is changed on the way is caught at the first check
 // after the change, not only at its end.
 TEST_F(RecordedGameTest, AGameThatGoesAnotherWayIsCaughtAtItsFirstCheck) {
@@ -209,12 +300,12 @@ TEST_F(RecordedGameTest, AGameThatGoesAnotherWayIsCaughtAtItsFirstCheck) {
   EXPECT_EQ(*verdict.desyncTick, kReplayCheckEvery);
 }
 
-// The picture in 64 bits, with the replay's mark left out: all a watched
-// frame may show that the played one did not.
+// The picture in 64 bits, with the replay's mark and its position line left
+// out: all a watched frame may show that the played one did not.
 std::uint64_t WithoutMark(const Bitmap& shown) {
   std::uint64_t hash = 0;
   for (int y = 0; y < shown.Height(); ++y) {
-    const bool markRow = y >= 40 && y < 40 + 13;
+    const bool markRow = (y >= 40 && y < 40 + 13) || (y >= 230 && y < 245 + 13);
     const std::string_view row(
         reinterpret_cast<const char*>(shown.Pixels() + PixelIndex(0, y, shown.Width())),
         sizeof(Rgb) * static_cast<std::size_t>(markRow ? 232 : shown.Width()));
@@ -229,41 +320,145 @@ std::uint64_t WithoutMark(const Bitmap& shown) {
 // its own after the game-over pause, and the game is never left for the
 // title.
 TEST_F(RecordedGameTest, AWatchedGameShowsEachTickAsItWasPlayed) {
-  form.FormCreate();
-  RestlessPlayer player(form, clock, 5);
-  std::vector<std::uint64_t> played;
-  player.afterTick = [&] {
-    if (!form.Paused) {
-      played.push_back(WithoutMark(platform.shown));
+  // With the game's own controls, and with others it was played with.
+  for (const ReplayControls controls : {ReplayControls{}, ReplayControls{1, 0, true}}) {
+    SCOPED_TRACE(controls.keyRollover ? "other controls" : "the game's own");
+    platform.replays.clear();
+    form.FormCreate();
+    form.Controls = controls;
+    RestlessPlayer player(form, clock, 5);
+    std::vector<std::uint64_t> played;
+    player.afterTick = [&] {
+      if (!form.Paused) {
+        played.push_back(WithoutMark(platform.shown));
+      }
+    };
+    player.Start(ReplayMode::TenMinutes);
+    for (int acts = 0; platform.replays.empty(); ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
     }
-  };
-  player.Start(ReplayMode::TenMinutes);
-  for (int acts = 0; platform.replays.empty(); ++acts) {
-    ASSERT_LT(acts, 200000);
-    player.Act();
-  }
-  const Replay& replay = platform.replays.front();
-  ASSERT_EQ(played.size(), replay.result.ticks);
+    const Replay& replay = platform.replays.front();
+    ASSERT_EQ(replay.start.controls, controls);
+    ASSERT_EQ(played.size(), replay.result.ticks);
 
-  FakePlatform screen;
-  ReplayViewer viewer(screen, replay);
-  viewer.Create();
-  for (std::size_t tick = 0; tick < played.size(); ++tick) {
-    const int handOvers = screen.handOvers;
-    viewer.Tick();
-    ASSERT_EQ(screen.handOvers, handOvers + 1);
-    ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+    FakePlatform screen;
+    ReplayViewer viewer(screen, replay);
+    viewer.Create();
+    for (std::size_t tick = 0; tick < played.size(); ++tick) {
+      const int handOvers = screen.handOvers;
+      viewer.Tick();
+      ASSERT_EQ(screen.handOvers, handOvers + 1);
+      ASSERT_EQ(WithoutMark(screen.shown), played[tick]) << "tick " << tick + 1;
+    }
+    int frames = 0;
+    while (!viewer.WantsToQuit()) {
+      ASSERT_LT(++frames, 100);
+      viewer.Tick();
+      ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
+    }
+    EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
+    EXPECT_EQ(WithoutMark(screen.shown), played.back());
+    EXPECT_TRUE(viewer.Close());
+    EXPECT_TRUE(screen.remarks.empty());
   }
-  int frames = 0;
-  while (!viewer.WantsToQuit()) {
-    ASSERT_LT(++frames, 100);
-    viewer.Tick();
-    ASSERT_TRUE(IsPlayMode(viewer.Window().FMode));
+}
+
+// The picture in 64 bits, all of it.
+std::uint64_t Whole(const Bitmap& shown) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(shown.Pixels()),
+                       sizeof(Rgb) * static_cast<std::size_t>(shown.Width() * shown.Height())));
+}
+
+// Seeks on and back (Page Down and Up, Home, and to random ticks) and steps
+// from piece to piece while paused: after each, the picture is the very one
+// the same tick showed when the game was watched straight through, for
+// random games of both modes.
+TEST_F(RecordedGameTest, ASeekOrAStepShowsThePictureOfThatTickPlayedThrough) {
+  // Games of the restless player (pauses, focus losses and all) and longer
+  // steady ones.
+  std::vector<Replay> games;
+  for (const std::uint64_t seed : {21u, 22u}) {
+    TFrm_Main played(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
+    played.FormCreate();
+    dice.Reseed(seed * 77);
+    RestlessPlayer player(played, clock, seed);
+    player.Start(seed % 2 == 0 ? ReplayMode::Endless : ReplayMode::TenMinutes);
+    platform.replays.clear();
+    for (int acts = 0; platform.replays.empty(); ++acts) {
+      ASSERT_LT(acts, 200000);
+      player.Act();
+    }
+    games.push_back(platform.replays.front());
   }
-  EXPECT_EQ(frames, 1 + kGameOverTicks + 1) << "the end found, the pause, the close";
-  EXPECT_EQ(WithoutMark(screen.shown), played.back());
-  EXPECT_TRUE(viewer.Close());
-  EXPECT_TRUE(screen.remarks.empty());
+  games.push_back(PlaySteadyGame(ReplayMode::TenMinutes, 31, 900));
+  games.push_back(PlaySteadyGame(ReplayMode::Endless, 32, 0, true));
+  for (const Replay& replay : games) {
+    const std::uint64_t seed = replay.seed;
+    SCOPED_TRACE(replay.result.ticks);
+    ASSERT_GT(replay.result.ticks, 100u);
+
+    FakePlatform straightScreen;
+    ReplayViewer straight(straightScreen, replay);
+    straight.Create();
+    std::vector<std::uint64_t> pictures = {Whole(straightScreen.shown)};
+    while (straight.Ticks() < replay.result.ticks) {
+      straight.Tick();
+      ASSERT_EQ(straight.Ticks(), pictures.size());
+      pictures.push_back(Whole(straightScreen.shown));
+    }
+
+    FakePlatform screen;
+    ReplayViewer viewer(screen, replay);
+    viewer.Create();
+    constexpr std::uint16_t kPageUp = 33;
+    constexpr std::uint16_t kPageDown = 34;
+    constexpr std::uint16_t kHome = 36;
+    DigitDice chance(seed);
+    const auto check = [&](const char* what) {
+      ASSERT_LE(viewer.Ticks(), replay.result.ticks) << what;
+      ASSERT_EQ(Whole(screen.shown), pictures[viewer.Ticks()]) << what << " to " << viewer.Ticks();
+    };
+    for (int i = 0; i < 8; ++i) {
+      const std::uint32_t before = viewer.Ticks();
+      viewer.KeyPressed(kPageDown, false);
+      check("page down");
+      EXPECT_EQ(viewer.Ticks(), std::min(before + kReplaySeekTicks, replay.result.ticks));
+      viewer.SeekTo(static_cast<std::uint32_t>(chance.Next() % replay.result.ticks));
+      check("a random tick");
+      viewer.KeyPressed(kPageUp, false);
+      check("page up");
+      viewer.Tick();
+      check("a tick after");
+    }
+    viewer.KeyPressed(kHome, false);
+    check("home");
+    EXPECT_EQ(viewer.Ticks(), 0u);
+
+    // Step by step through the pieces while paused, then back.
+    viewer.KeyPressed(kVkPause, false);
+    const std::vector<std::uint32_t>& entries = viewer.PieceEntries();
+    ASSERT_GT(entries.size(), 2u);
+    screen.shown = Bitmap(1, 1);
+    viewer.KeyPressed('.', false);  // nothing but the period's own code steps
+    EXPECT_EQ(viewer.Ticks(), 0u);
+    for (const std::uint32_t entry : entries) {
+      viewer.KeyPressed(190, false);
+      ASSERT_EQ(viewer.Ticks(), entry);
+      ASSERT_TRUE(viewer.Window().PzlField.FBlockActive);
+    }
+    for (std::size_t i = entries.size() - 1; i-- > 0;) {
+      viewer.KeyPressed(188, false);
+      ASSERT_EQ(viewer.Ticks(), entries[i]);
+    }
+    viewer.KeyPressed(188, false);
+    EXPECT_EQ(viewer.Ticks(), 0u);
+    viewer.KeyPressed(kVkPause, false);
+    viewer.KeyPressed(190, false);
+    EXPECT_EQ(viewer.Ticks(), 0u) << "a step only while paused";
+    check("after the steps");
+  }
 }
 
 // A file may claim any number of inputs at one tick: each frame applies a
@@ -365,37 +560,34 @@ TEST(ReplayViewerTest, TheArrowsStepThePaceAndTheMarkSaysIt) {
   EXPECT_TRUE(viewer.Close());
 }
 
-// Plays each mode to its end by the same plain strategy as the engine's
-// benchmark: each piece steered to the lowest column, never dropped, so a
-// ten-minute game runs into its deadline.
-Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
-  FakePlatform platform;
-  ManualClock clock;
-  DigitDice dice(seed);
-  ReplayRecorder recorder(dice, kGameVersion);
-  TFrm_Main form(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
-  form.FormCreate();
-  RestlessPlayer starter(form, clock, seed);
-  starter.Start(mode);
-  form.KeyReleased();
-  while (platform.replays.empty()) {
-    const TPzlField& f = form.PzlField;
-    if (f.FBlockActive && f.FBlock.FRow < 4) {
-      const int lowest = LowestColumn(f);
-      if (lowest != f.FBlock.FCol) {
-        const std::uint16_t key = lowest < f.FBlock.FCol ? kDefaultKeyLeft : kDefaultKeyRight;
-        form.KeyPressed(key, false);
-        form.KeyReleased();
-      }
-    }
-    clock.AddSeconds(0.05);
-    form.Tick();
+// A game whose last tick is one the field's fingerprint is recorded after:
+// the check comes after the tick that ended the game, and is taken.
+TEST(ReferenceReplayTest, AGameThatEndsOnACheckProvesItself) {
+  std::vector<std::uint32_t> ends = {100, 1100, 12000};
+  DigitDice chance(34);
+  for (int i = 0; i < 6; ++i) {
+    ends.push_back(static_cast<std::uint32_t>(chance.Next() % 2000) + 1);
   }
-  return platform.replays.front();
+  for (const std::uint32_t end : ends) {
+    SCOPED_TRACE(end);
+    const Replay replay = PlaySteadyGame(ReplayMode::TenMinutes, 20028, end);
+    ASSERT_EQ(replay.result.ticks, end);
+    ASSERT_TRUE(replay.result.finished);
+    if (end % kReplayCheckEvery == 0) {
+      ASSERT_EQ(replay.records.back(),
+                (ReplayRecord{end, ReplayInput::Check, replay.records.back().check}));
+    }
+    const Replay read = DecodeReplay(EncodeReplay(replay));
+    const ReplayVerdict verdict = VerifyReplay(read);
+    EXPECT_EQ(verdict.desyncTick, std::nullopt);
+    EXPECT_EQ(verdict.reproduced, replay.result);
+  }
 }
 
 // The replays kept in the repository, one per mode, the ten-minute one
-// played to its deadline. They must go on reproducing their stored results:
+// played to its deadline, and two ten-minute games cut short on a tick the
+// field is checked after, as the game recorded them before it took that
+// check on playback. They must go on reproducing their stored results:
 // a change to the rules that nobody meant shows here. VELDRAN_UPDATE_REPLAYS=1
 // writes them anew, for a change that is meant (raise kReplayRulesVersion).
 TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
@@ -404,10 +596,13 @@ TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
     const char* file;
     ReplayMode mode;
     std::uint64_t seed;
+    std::uint32_t deadlineAt;
     ReplayResult result;
   } cases[] = {
-      {"endless.vreplay", ReplayMode::Endless, 20021, {true, 444, 556, 19905}},
-      {"ten-minute.vreplay", ReplayMode::TenMinutes, 20028, {true, 162, 178, 12001}},
+      {"endless.vreplay", ReplayMode::Endless, 20021, 0, {true, 444, 556, 19905}},
+      {"ten-minute.vreplay", ReplayMode::TenMinutes, 20028, 0, {true, 162, 178, 12001}},
+      {"ends-on-a-check-100.vreplay", ReplayMode::TenMinutes, 20028, 100, {true, 0, 0, 100}},
+      {"ends-on-a-check-1100.vreplay", ReplayMode::TenMinutes, 20028, 1100, {true, 1, 3, 1100}},
   };
   const char* update = std::getenv("VELDRAN_UPDATE_REPLAYS");
   for (const auto& c : cases) {
@@ -415,7 +610,8 @@ TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
     const fs::path path = dir / c.file;
     if (update != nullptr && std::string(update) == "1") {
       fs::create_directories(dir);
-      std::ofstream(path, std::ios::binary) << EncodeReplay(PlaySteadyGame(c.mode, c.seed));
+      std::ofstream(path, std::ios::binary)
+          << EncodeReplay(PlaySteadyGame(c.mode, c.seed, c.deadlineAt));
     }
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;

@@ -124,7 +124,7 @@ class SoakTest : public ShellTest {
     } else if (r < 50) {
       Tick();
     } else if (r < 70) {
-      W().KeyReleased();
+      W().FormKeyUp();
     } else if (r < 97) {
       // Left, Down, Right, Rotate, Down2.
       static constexpr int kWeights[] = {4, 4, 4, 4, 5};

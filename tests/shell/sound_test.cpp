@@ -50,7 +50,7 @@ class SoundTest : public ShellTest {
   // A press and release of a key, as the platform hands them over.
   void Key(std::uint16_t key) {
     form.KeyPressed(key, false);
-    form.KeyReleased();
+    form.FormKeyUp();
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) {
@@ -153,7 +153,7 @@ TEST_F(GameSoundTest, MovesAndTurnsAreHeardOnlyWhenThePieceDoesThem) {
   // Held, the key moves the piece on the fifth tick and every tick after.
   form.KeyPressed(kD, false);
   Ticks(6);
-  form.KeyReleased();
+  form.FormKeyUp();
   EXPECT_EQ(sounds.Take(), Heard(3, "move"));
 }
 
@@ -183,7 +183,7 @@ TEST_F(GameSoundTest, ASoftDropLandsSoftly) {
   form.PzlField.FBlock.FCol = 2;
   form.KeyPressed(kS, false);  // held: a row every tick
   Ticks(16);
-  form.KeyReleased();
+  form.FormKeyUp();
   EXPECT_EQ(sounds.Take(), (Heard{"soft-landing", "erase-1"}));
 }
 
@@ -381,7 +381,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   form.FormCreate();
   const auto key = [&](std::uint16_t k) {
     form.KeyPressed(k, false);
-    form.KeyReleased();
+    form.FormKeyUp();
   };
   if (muted) {
     key(kM);

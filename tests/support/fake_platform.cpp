@@ -65,4 +65,18 @@ int FakePlatform::RunWindow(GameWindow& window) {
   return 0;
 }
 
+std::vector<std::string> FakePlatform::ShelvedReplays() {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : shelf) {
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::optional<std::string> FakePlatform::ReadShelvedReplay(const std::string& name) {
+  ++shelfReads[name];
+  const auto it = shelf.find(name);
+  return it == shelf.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
 }  // namespace veldran::test

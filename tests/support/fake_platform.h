@@ -3,6 +3,7 @@
 // hands out is kept for the test to look at.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class FakePlatform : public ShellPlatform {
   void WriteSettingsText(std::string_view text) override;
   void ClearUnfinishedSaves() override { ++clearedSaves; }
   void KeepReplay(const Replay& replay) override { replays.push_back(replay); }
+  // The replays' shelf: the names in `shelf`, each read counted.
+  std::vector<std::string> ShelvedReplays() override;
+  std::optional<std::string> ReadShelvedReplay(const std::string& name) override;
   std::string ReplayFolder() override { return ProgramDir() + "replays"; }
   TextRasterizer& Font() override { return *font; }
   void ShowPicture(const Bitmap& picture) override;
@@ -63,6 +67,8 @@ class FakePlatform : public ShellPlatform {
   std::vector<std::string> messages;
   std::vector<std::string> remarks;
   std::vector<Replay> replays;
+  std::map<std::string, std::string> shelf;  // name, bytes
+  std::map<std::string, int> shelfReads;
 };
 
 }  // namespace veldran::test

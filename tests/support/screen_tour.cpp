@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "replay_shelf.h"
+#include "scripted_games.h"
+
 namespace veldran::test {
 namespace {
 
@@ -55,6 +58,7 @@ void ScreenTour::Run(const Camera& camera) {
   TenMinuteGame();
   EndlessGameToTheEnd();
   ReboundKeys();
+  RecordsAndAReplay();
   Expect(shot_ == kTourScreens.size(), "the tour missed a screen");
   // The window only talks to the player about a damaged settings file, which
   // the tour has no business meeting.
@@ -100,7 +104,15 @@ void ScreenTour::TenMinuteGame() {
   Key(kEscape);
   Expect(!form_.Paused, "Escape did not go back to the game through the pause menu");
 
+  // The same moment with the play information beside the board: the set
+  // of 7s waits to be erased, so the chain's multiplier shows.
   field.FBlockActive = false;
+  field.FNext.FNums = {4, 2, 1};
+  form_.PlayInfo = true;
+  form_.RefleshImage();
+  Shoot("game-play-info");
+  form_.PlayInfo = false;
+
   clock_.AddSeconds(600);
   TickUntil([&] { return form_.FMode == TScreenMode::smTitle; });
 }
@@ -120,6 +132,54 @@ void ScreenTour::EndlessGameToTheEnd() {
   Expect(form_.PzlField.FScore > form_.HighScore,
          "the endless game of the tour no longer beats the endless best; deal it anew");
   Shoot("game-over-high-score");
+}
+
+// Records with nothing on the shelf, then with a few short games of each
+// mode on it (one of other controls, one file damaged), and the best
+// ten-minute game watched, twenty seconds on, paused.
+void ScreenTour::RecordsAndAReplay() {
+  TickUntil([&] { return form_.FMode == TScreenMode::smTitle; });
+  constexpr std::uint16_t kF2 = 113;
+  constexpr std::uint16_t kEscape = 27;
+  form_.KeyPressed(kF2, false);
+  Shoot("records-empty");
+  form_.KeyPressed(kEscape, false);
+
+  constexpr std::int64_t kDay = 1797428700000;  // 2026-12-16
+  int minute = 0;
+  const auto shelve = [&](Replay replay) {
+    const std::string name = ReplayFileName(kDay + ++minute * 60'000, replay);
+    platform_.shelf[name] = EncodeReplay(replay);
+    return name;
+  };
+  for (const std::uint32_t end : {900u, 1500u, 600u}) {
+    shelve(PlaySteadyGame(ReplayMode::TenMinutes, 70 + end, end, false, 345));
+  }
+  for (const std::uint64_t seed : {71u, 72u, 73u}) {
+    Replay tower = PlayTowerGame(seed);
+    tower.start.controls.repeatDelayTicks = seed == 72 ? 6 : 4;
+    shelve(tower);
+  }
+  // The game this run just played, as the window keeps it.
+  form_.LastFinishedGame = DecodeReplay(platform_.shelf.rbegin()->second);
+  Replay damaged = PlayTowerGame(74);
+  damaged.result.score = 99'999;
+  platform_.shelf[shelve(damaged)].resize(20);
+  form_.KeyPressed(kF2, false);
+  Shoot("records");
+  constexpr std::uint16_t kRight = 39;
+  constexpr std::uint16_t kReturn = 13;
+  constexpr std::uint16_t kPageDown = 34;
+  form_.KeyPressed(kRight, false);
+  form_.KeyPressed(kReturn, false);
+  form_.KeyPressed(kPageDown, false);
+  form_.KeyPressed(kPageDown, false);
+  form_.KeyPressed(kVkPause, false);
+  Shoot("replay-paused");
+  form_.KeyPressed(kEscape, false);
+  form_.KeyPressed(kEscape, false);
+  Expect(form_.ScreenOnShow() == nullptr && form_.FMode == TScreenMode::smTitle,
+         "Records did not go back to the title");
 }
 
 // Waits for the next piece, moves it to `col` and drops it.
@@ -174,7 +234,7 @@ void ScreenTour::ReboundKeys() {
 
 void ScreenTour::Key(std::uint16_t code) {
   form_.KeyPressed(code, false);
-  form_.KeyReleased();
+  form_.KeyReleased(code);
 }
 
 void ScreenTour::TickUntil(const std::function<bool()>& done) {

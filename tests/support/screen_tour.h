@@ -18,7 +18,7 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 15> kTourScreens = {
+inline constexpr std::array<std::string_view, 19> kTourScreens = {
     "title-page0",
     "help",
     "settings",
@@ -31,9 +31,13 @@ inline constexpr std::array<std::string_view, 15> kTourScreens = {
     "game-ten-minutes",
     "game-paused",
     "settings-in-game",
+    "game-play-info",
     "game-over-high-score",
     "title-page0-rebound",
     "key-config-rebound",
+    "records-empty",
+    "records",
+    "replay-paused",
 };
 
 class ScreenTour {
@@ -52,6 +56,7 @@ class ScreenTour {
  private:
   void TenMinuteGame();
   void EndlessGameToTheEnd();
+  void RecordsAndAReplay();
   void DropInColumn(int col);
   void TickUntil(const std::function<bool()>& done);
   void PressKey(char key);

@@ -12,7 +12,7 @@ namespace {
 std::regex PatternOf(std::string_view text) {
   std::string pattern;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
       pattern += "(.+)";
       ++i;
     } else if (std::string_view("\\^$.|?*+()[]{}").find(text[i]) != std::string_view::npos) {
