@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "sound_player.h"
 #include "sound_seam.h"
@@ -14,9 +15,9 @@
 
 namespace veldran {
 
-// SDL's device, as the sound thread uses it. The audio subsystem starts with
-// each opening and ends with each close: some drivers keep a thread of their
-// own polling for new devices while it runs.
+// SDL's device, as the sound thread uses it. SDL's audio starts with each
+// opening and ends with each close: some drivers keep a thread of their own
+// polling for new devices while it runs.
 class SdlAudioDevice final : public sound::AudioDevice {
  public:
   // SDL's device buffer: 46 ms at 22050 Hz, so a sound starts within a
@@ -28,7 +29,8 @@ class SdlAudioDevice final : public sound::AudioDevice {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  // A device that cannot be had, or breaks, is said so on standard error.
+  // A device that cannot be had, or breaks, is said so on standard error,
+  // once until it opens again; then that the sound is back.
   bool Open() override;
   void Close() override;
   std::size_t Queued() override;
@@ -39,9 +41,12 @@ class SdlAudioDevice final : public sound::AudioDevice {
   // False, after saying so, once SDL has given the device up (it was
   // unplugged, or its server went away).
   bool Working();
+  void SayNoSound(const std::string& why);
 
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  bool down_ = false;   // it has said there is no sound
+  std::string driver_;  // the one that opened first
 };
 
 class SdlSound final : public SoundSeam {

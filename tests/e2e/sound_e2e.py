@@ -107,6 +107,41 @@ class AudioTap:
         os.close(self.read_fd)
 
 
+class SoundLog:
+    """What the game queued, from the file VELDRAN_SOUND_LOG names: one line
+    a sound the sound thread took, "MS NAME" on the monotonic clock, with
+    " unheard" while it had no device. It says what the game did however a
+    busy machine spaced the keys or the samples."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "sounds.log")
+
+    def env(self):
+        return {"VELDRAN_SOUND_LOG": self.path}
+
+    def entries(self, moment=0.0):
+        """(seconds, name, heard) of each sound taken from `moment` on."""
+        if not os.path.exists(self.path):
+            return []
+        found = []
+        with open(self.path) as f:
+            for line in f:
+                words = line.split()
+                if len(words) >= 2 and line.endswith("\n"):
+                    at = int(words[0]) / 1000.0
+                    if at >= moment:
+                        found.append((at, words[1], words[2:] != ["unheard"]))
+        return found
+
+    def names(self, moment=0.0):
+        return [name for _, name, _ in self.entries(moment)]
+
+    def wait_count(self, what, count, moment=0.0, timeout=10):
+        """Waits until `count` sounds were taken since `moment`."""
+        wait_until(what, lambda: len(self.entries(moment)) >= count, timeout=timeout)
+        return self.entries(moment)
+
+
 def sounds(samples, gap=int(0.02 * RATE)):
     """The stretches of sound in `samples`: (start, length, peak), a stretch
     ending where `gap` samples in a row are silence."""
@@ -130,7 +165,9 @@ def ms(samples):
     return 1000.0 * samples / RATE
 
 
-def started(desktop, tap, args=(), **env):
+def started(desktop, tap, args=(), log=None, **env):
+    if log:
+        env.update(log.env())
     game = desktop.start_game(env=tap.env(desktop, **env), args=args).wait_window()
     desktop.wait_screen("title page 0", title_page0)
     return game
@@ -167,8 +204,9 @@ def keys_are_heard(desktop):
     levels below the mixer's knee; a second after the last sound the device
     closes."""
     tap = AudioTap(desktop.tmp)
+    log = SoundLog(desktop.tmp)
     try:
-        game = started(desktop, tap)
+        game = started(desktop, tap, log=log)
         time.sleep(1.5)
         check(tap.bytes_since() == b"", "the idle title wrote %d bytes" % len(tap.bytes_since()))
         moment = time.monotonic()
@@ -183,19 +221,30 @@ def keys_are_heard(desktop):
         check(len(confirm) == 1 and 100 < ms(confirm[0][1]) < 160,
               "the confirm sounded as %s" % confirm)
 
+        # Each key's sound is in the log before the next key goes: what the
+        # game queued for it is its own, however the machine runs.
         moment = time.monotonic()
         game.key("j")
         game.wait_picture("a falling piece", piece_cells)
-        for key in ("a", "d", "d", "j", "w"):
+        keys = ("a", "d", "d", "j", "w")
+        expected = ["confirm", "move", "move", "move", "rotate", "hard-landing"]
+        log.wait_count("the start's sound", 1, moment)
+        for count, key in enumerate(keys, start=2):
             game.key(key)
-            time.sleep(0.25)
+            log.wait_count("the sound of key %s" % key, count, moment)
         tap.wait_shut("the game's keys")
+        taken = log.entries(moment)
+        # The drop's landing may make a set (the digits are the dice's), and
+        # chime after its thud.
+        check([name for _, name, _ in taken[:6]] == expected
+              and all(name.startswith(("erase", "sevens", "speed-up")) for _, name, _ in taken[6:]),
+              "the game queued %s for six keys" % [name for _, name, _ in taken])
+        check(all(heard for _, _, heard in taken), "sounds unheard: %s" % taken)
         heard = sounds(tap.samples_since(moment))
-        # The start, two moves and a move back, the turn, the drop's thud.
-        check(len(heard) >= 6, "%d sounds for six keys: %s" % (len(heard), heard))
+        check(heard, "nothing was heard of six keys")
         # Alone, a sound stays below the mixer's knee; the drop's thud may meet
-        # the chime of a set its landing makes (the digits are the dice's), and
-        # mixed they only bend towards full scale, never reach it.
+        # the chime of a set its landing makes, and mixed they only bend
+        # towards full scale, never reach it.
         check(all(peak <= KNEE + 1 for _, _, peak in heard[:-1]),
               "a sound beyond the knee: %s" % heard)
         check(heard[-1][2] < 32767, "the drop's sound clipped: %s" % heard)
