@@ -417,6 +417,49 @@ def sound_server_that_never_answers(desktop):
 
 
 @scenario()
+def sound_comes_back_after_its_server_restarts(desktop):
+    """A real PulseAudio server killed while a sound plays, and started again
+    on the same socket: the keys meanwhile are unheard, a key after the
+    restart is heard, and the game says once that the sound went and once
+    that it is back."""
+    server = vh.PulseServer(desktop.tmp).start()
+    log = SoundLog(desktop.tmp)
+    try:
+        env = dict(desktop.env, SDL_AUDIODRIVER="pulseaudio", **server.env, **log.env())
+        game = desktop.start_game(env=env).wait_window()
+        desktop.wait_screen("title page 0", title_page0)
+        game.key("j")
+        desktop.wait_screen("the mode page", cursor_at(140))
+        wait_until("the game's stream on the server", server.streams)
+        game.key("s")
+        log.wait_count("the cursor's sound", 2)
+        server.kill()
+        # Keys while the server is away: the first finds the device broken.
+        for at in (140, 200):
+            game.key("s")
+            desktop.wait_screen("the cursor to move", cursor_at(at))
+        taken = log.wait_count("the sounds while the server is away", 4)
+        check(not any(heard for _, _, heard in taken[2:]),
+              "sounds heard with no server: %s" % taken)
+        server.start()
+        # The game tries again a second after its last try at most.
+        last_try = taken[-1][0]
+        wait_until("a second since the last try", lambda: time.monotonic() > last_try + 1.05,
+                   timeout=5)
+        game.key("s")
+        desktop.wait_screen("the cursor to move", cursor_at(140))
+        taken = log.wait_count("the sound after the restart", 5)
+        check(taken[4][2], "the key after the restart is unheard: %s" % taken)
+        wait_until("the game's stream on the restarted server", server.streams, timeout=5)
+        closed(game)
+        said = own_lines(game)
+        check(len(said) == 2 and "no sound: " in said[0] and said[1].endswith(": the sound is back"),
+              "the game said: %s" % said)
+    finally:
+        server.close()
+
+
+@scenario()
 def replays_sound_and_checks_are_silent(desktop):
     """--replay sounds like the game it shows; --verify-replay never opens a
     device."""
