@@ -453,7 +453,8 @@ def sound_comes_back_after_its_server_restarts(desktop):
         wait_until("the game's stream on the restarted server", server.streams, timeout=5)
         closed(game)
         said = own_lines(game)
-        check(len(said) == 2 and "no sound: " in said[0] and said[1].endswith(": the sound is back"),
+        check(len(said) == 2 and "no sound: " in said[0]
+              and said[1].endswith(": the sound is back"),
               "the game said: %s" % said)
     finally:
         server.close()

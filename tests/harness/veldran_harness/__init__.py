@@ -56,6 +56,7 @@ __all__ = [
     "Facts", "Tools", "add_tool_options", "tools_from",
     "SharedNetwork", "context_switches", "cpu_ns", "default_close_signals", "ended",
     "forked_children", "network_namespace_prefix", "proc_status_kib",
+    "MonitorRecorder", "PulseServer",
     "Scenarios",
     "Screen", "cursor_at", "differing_pixels", "empty_cell", "enlarged", "key_config",
     "piece_cells", "read_bmp", "read_png", "start_game_from_title", "title_page0", "wait_piece",
