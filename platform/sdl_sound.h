@@ -20,9 +20,12 @@ namespace veldran {
 // polling for new devices while it runs.
 class SdlAudioDevice final : public sound::AudioDevice {
  public:
-  // SDL's device buffer: 46 ms at 22050 Hz, so a sound starts within a
-  // frame of its key, and SDL's audio thread wakes 22 times a second.
-  static constexpr Uint16 kBufferSamples = 1024;
+  // SDL's device buffer: 23 ms at 22050 Hz, and SDL's audio thread wakes 43
+  // times a second while the device is open. A new sound goes into the next
+  // buffer SDL takes; a sound server holds about one buffer more (SDL asks
+  // PulseAudio for that much latency), so a key is heard within about two
+  // buffers: 46 ms at most, where 1024-sample buffers took up to 93.
+  static constexpr Uint16 kBufferSamples = 512;
 
   SdlAudioDevice() = default;
   ~SdlAudioDevice() override { Close(); }

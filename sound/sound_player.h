@@ -1,6 +1,6 @@
 // The life of the sound device: opened when a sound is due, fed a little
-// ahead of what it plays, closed once it has run dry and a second has passed
-// without a new sound. An open device keeps its driver waking every buffer,
+// ahead of what it plays, closed once it has run dry and half a second has
+// passed without a new sound. An open device keeps its driver waking every buffer,
 // even when it plays nothing, so silence costs nothing only when it is shut.
 #pragma once
 
@@ -46,8 +46,11 @@ class SoundPlayer {
   // 70 ms late before the device runs short.
   static constexpr std::size_t kRefillAt = 1536;
   // The device closes once it has played everything and this long has
-  // passed since the last sound began.
-  static constexpr std::int64_t kQuietMs = 1000;
+  // passed since the last sound began: keys a little apart keep it open,
+  // and a game left alone holds it for each landing no longer than its
+  // driver's wake-ups (one a buffer) cost with a buffer twice as long and a
+  // second of hold.
+  static constexpr std::int64_t kQuietMs = 500;
   // ...and no sooner than this after its queue ran dry, so that the last
   // buffer it took, and whatever the sound server holds, are played out.
   static constexpr std::int64_t kDrainMs = 100;
@@ -89,10 +92,10 @@ class SoundPlayer {
   AudioDevice& device_;
   Mixer mixer_;
   bool open_ = false;
-  bool gaveUp_ = false;   // no device at all: never tried again
-  bool hadDevice_ = false;  // it opened once in this run
+  bool gaveUp_ = false;                      // no device at all: never tried again
+  bool hadDevice_ = false;                   // it opened once in this run
   std::optional<std::int64_t> downSinceMs_;  // the last failed try, while down
-  std::int64_t mixed_ = 0;  // samples mixed and queued since the opening
+  std::int64_t mixed_ = 0;                   // samples mixed and queued since the opening
   std::int64_t lastSoundMs_ = 0;
   std::optional<std::int64_t> dryMs_;  // when the device will have taken all it was given
   std::vector<std::int16_t> buffer_;

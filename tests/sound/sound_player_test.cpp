@@ -1,7 +1,7 @@
 // The device's life on a fake device that plays at the real pace, one buffer
-// of 1024 samples at a time, as SDL's does for the game: when it opens and closes, what it
-// plays and how far ahead it is fed, for single sounds, bursts, silence, and
-// devices that are missing or break.
+// of 512 samples at a time, as SDL's does for the game: when it opens and
+// closes, what it plays and how far ahead it is fed, for single sounds,
+// bursts, silence, and devices that are missing, break or come back.
 #include "sound_player.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-constexpr std::size_t kBuffer = 1024;
+constexpr std::size_t kBuffer = 512;
 constexpr double kBufferMs = 1000.0 * kBuffer / kSampleRate;
 
 std::string At(double ms) {
@@ -203,28 +203,30 @@ TEST_P(DeviceLifeTest, OpensWhenASoundIsDueAndClosesOnceAllIsQuiet) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, DeviceLifeTest,
     ::testing::Values(
-        LifeCase{"OneClick", {{0, Step::PlayClick}}, false, false, {"open 0", "close 1000"}},
-        LifeCase{"LaterClick", {{250, Step::PlayClick}}, false, false, {"open 250", "close 1250"}},
-        // A sound within the quiet second keeps the device open a second more.
-        LifeCase{"ClickInTheQuietSecond",
-                 {{0, Step::PlayClick}, {700, Step::PlayClick}},
+        LifeCase{"OneClick", {{0, Step::PlayClick}}, false, false, {"open 0", "close 500"}},
+        LifeCase{"LaterClick", {{250, Step::PlayClick}}, false, false, {"open 250", "close 750"}},
+        // A sound within the quiet half second keeps the device open half a
+        // second more.
+        LifeCase{"ClickInTheQuietTime",
+                 {{0, Step::PlayClick}, {300, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 1700"}},
+                 {"open 0", "close 800"}},
         LifeCase{"ClickAfterTheClose",
                  {{0, Step::PlayClick}, {1500, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 1000", "open 1500", "close 2500"}},
+                 {"open 0", "close 500", "open 1500", "close 2000"}},
         // A sound longer than a second: the device closes once it has
-        // taken the last buffer (at 1486 ms) and played it out (by 1532).
-        LifeCase{"LongSound", {{0, Step::PlayLong}}, false, false, {"open 0", "close 1569"}},
+        // taken the last buffer (at 1486 ms), played it out (by 1509) and
+        // the sound server has had its share of the drain's 100 ms.
+        LifeCase{"LongSound", {{0, Step::PlayLong}}, false, false, {"open 0", "close 1584"}},
         // Silence (the mute) shuts the device at once; a sound after it opens it anew.
         LifeCase{"Silenced",
                  {{0, Step::PlayLong}, {40, Step::Silence}, {300, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 40", "open 300", "close 1300"}},
+                 {"open 0", "close 40", "open 300", "close 800"}},
         LifeCase{"SilenceWhileShut", {{0, Step::Silence}}, false, false, {}},
         // The server goes away while a long sound plays: the device breaks
         // at its next refill and is shut. A sound within a second is not
@@ -241,28 +243,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {2500, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 234", "open 1400", "open 2500", "close 3500"}},
-        // Gone while the device waits out its quiet second: the next sound
+                 {"open 0", "close 210", "open 1400", "open 2500", "close 3000"}},
+        // Gone while the device waits out its quiet time: the next sound
         // finds it broken, shuts it and tries at once.
         LifeCase{"ServerGoneBetweenSounds",
                  {{0, Step::PlayClick},
-                  {300, Step::ServerGone},
-                  {500, Step::PlayClick},
+                  {200, Step::ServerGone},
+                  {400, Step::PlayClick},
                   {800, Step::ServerBack},
                   {1200, Step::PlayClick},
                   {1600, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 500", "open 500", "open 1600", "close 2600"}},
+                 {"open 0", "close 400", "open 400", "open 1600", "close 2100"}},
         // Back before the next sound, which is then heard at once.
         LifeCase{"ServerRestartedBetweenSounds",
                  {{0, Step::PlayClick},
-                  {300, Step::ServerGone},
-                  {400, Step::ServerBack},
-                  {600, Step::PlayClick}},
+                  {200, Step::ServerGone},
+                  {300, Step::ServerBack},
+                  {400, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 600", "open 600", "close 1600"}},
+                 {"open 0", "close 400", "open 400", "close 900"}},
         // A server that never comes back costs a try a second at most,
         // and only when a sound is due.
         LifeCase{"ServerGoneForGood",
@@ -358,7 +360,7 @@ TEST(SoundPlayerTest, ANewSoundStartsWithinOneBufferOfItsTime) {
 
 // Twenty presses a second for three seconds, each a click: the device is fed
 // a fraction of a second ahead at most, however many come, and plays every
-// press; a second after the last one it closes.
+// press; once the last has played out it closes.
 TEST(SoundPlayerTest, ABurstOfPressesNeverQueuesMoreThanAFractionOfASecond) {
   Rig rig;
   double t = 0;
