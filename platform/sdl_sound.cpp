@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -23,7 +24,7 @@ void SayNoSoundBecause(const std::string& why) {
 // queued, whatever a busy machine made of the timing: with VELDRAN_SOUND_LOG
 // naming a file, one line is added to it for each sound the thread takes,
 // "MS NAME" (MS on the monotonic clock), with " unheard" while there is no
-// device.
+// device, and "MS silence" for each silence (the mute).
 sound::SoundThread::Taken SoundLog() {
   const char* path = std::getenv("VELDRAN_SOUND_LOG");
   if (path == nullptr || *path == '\0') {
@@ -37,11 +38,12 @@ sound::SoundThread::Taken SoundLog() {
   if (!file) {
     return {};
   }
-  return [file](int clip, bool sounds) {
+  return [file](std::optional<int> clip, bool sounds) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
-    const std::string_view name = sound::ClipName(clip);
+    const std::string_view name = clip ? sound::ClipName(*clip) : "silence";
+    sounds = sounds || !clip;
     std::fprintf(file.get(), "%lld %.*s%s\n", static_cast<long long>(ms),
                  static_cast<int>(name.size()), name.data(), sounds ? "" : " unheard");
     std::fflush(file.get());
@@ -152,8 +154,8 @@ void SdlSound::Play(Effect effect, int link) {
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     try {
-      thread_ = std::make_unique<sound::SoundThread>(
-          std::make_unique<SdlAudioDevice>(), sound::SoundThread::kStopWait, SoundLog());
+      thread_ = std::make_unique<sound::SoundThread>(std::make_unique<SdlAudioDevice>(),
+                                                     sound::SoundThread::kStopWait, SoundLog());
     } catch (const std::system_error& e) {
       SayNoSoundBecause(std::string("the sound cannot start: ") + e.what());
       stopped_ = true;

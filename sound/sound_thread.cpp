@@ -49,8 +49,7 @@ struct SoundThread::Shared {
 
 SoundThread::SoundThread(std::unique_ptr<AudioDevice> device, std::chrono::milliseconds stopWait,
                          Taken taken)
-    : shared_(std::make_shared<Shared>(std::move(device), std::move(taken))),
-      stopWait_(stopWait) {
+    : shared_(std::make_shared<Shared>(std::move(device), std::move(taken))), stopWait_(stopWait) {
   // A close signal must land on the window's thread, where it interrupts the
   // event wait; the device's own threads, started from this one, inherit
   // the mask.
@@ -143,6 +142,9 @@ void SoundThread::Run(const std::shared_ptr<Shared>& shared) {
           break;
         case Word::Silence:
           s.player.Silence();
+          if (s.taken) {
+            s.taken(std::nullopt, false);
+          }
           break;
         case Word::Volume:
           s.player.SetVolume(m.value);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "sound_player.h"
@@ -23,8 +24,9 @@ class SoundThread {
   static constexpr std::chrono::milliseconds kStopWait{500};
 
   // Told, on the thread, of each sound it has taken: the clip, and whether
-  // it sounds (false while there is no device).
-  using Taken = std::function<void(int clip, bool sounds)>;
+  // it sounds (false while there is no device); and of each silence, with
+  // no clip.
+  using Taken = std::function<void(std::optional<int> clip, bool sounds)>;
 
   // The thread starts at once and takes no signals. `device` is used on it
   // alone, from the first Open to the last Close.

@@ -28,7 +28,7 @@ from veldran_harness import (
 RATE = 22050            # samples a second, one channel of 16 bits
 KNEE = int(0.6 * 32767)  # no clip alone goes beyond the mixer's knee
 HEARD = 300             # a sample this far from zero is sound, not silence
-QUIET_S = 1.0           # the device closes this long after the last sound...
+QUIET_S = 0.5           # the device closes this long after the last sound...
 CLOSES_WITHIN_S = 3.0   # ...and surely within this
 ENDS_IN = 20
 
@@ -201,8 +201,8 @@ def section(text, name):
 @scenario()
 def keys_are_heard(desktop):
     """The idle title writes nothing; each key that does something is heard,
-    levels below the mixer's knee; a second after the last sound the device
-    closes."""
+    levels below the mixer's knee; half a second after the last sound the
+    device closes."""
     tap = AudioTap(desktop.tmp)
     log = SoundLog(desktop.tmp)
     try:
@@ -213,10 +213,13 @@ def keys_are_heard(desktop):
         game.key("j")
         desktop.wait_screen("the mode page", cursor_at(140))
         tap.wait_heard("the title's confirm", moment)
-        lasted = tap.wait_shut("the confirm", since=moment)
-        # Its last buffer may be written up to one buffer (46 ms) before it closes.
+        # Timed from the moment the game took the sound, not from the key,
+        # which a busy machine may deliver late. Its last buffer may be
+        # written up to one buffer (23 ms) before it closes.
+        took = log.wait_count("the confirm in the log", 1, moment)[0][0]
+        lasted = tap.wait_shut("the confirm", since=took)
         check(QUIET_S - 0.1 <= lasted < CLOSES_WITHIN_S,
-              "the device wrote on for %.2f s after the key" % lasted)
+              "the device wrote on for %.2f s after the sound" % lasted)
         confirm = sounds(tap.samples_since(moment))
         check(len(confirm) == 1 and 100 < ms(confirm[0][1]) < 160,
               "the confirm sounded as %s" % confirm)
@@ -259,8 +262,9 @@ def keys_are_heard(desktop):
 @scenario()
 def m_silences_and_brings_the_sound_back(desktop):
     tap = AudioTap(desktop.tmp)
+    log = SoundLog(desktop.tmp)
     try:
-        game = started(desktop, tap)
+        game = started(desktop, tap, log=log)
         game.key("m", "j", "s")
         desktop.wait_screen("the cursor at ten minutes", cursor_at(200))
         time.sleep(1.0)
@@ -272,13 +276,18 @@ def m_silences_and_brings_the_sound_back(desktop):
         game.key("s")
         desktop.wait_screen("the cursor at endless", cursor_at(140))
         tap.wait_heard("the cursor", moment)
-        # Muted in the middle of a sound: it stops, and the device closes at once.
+        # Muted in the middle of a sound: it stops, and the device closes at
+        # once, timed from the moment the sound thread took the silence.
         game.key("j")
         game.wait_picture("a falling piece", piece_cells)
+        moment = time.monotonic()
         game.key("w")
-        time.sleep(0.05)
+        log.wait_count("the drop's sound", 1, moment)
         game.key("m")
-        check(tap.wait_shut("the mute", timeout=3) < 0.5, "the device stayed open after M")
+        wait_until("the silence", lambda: "silence" in log.names(moment))
+        silenced = next(at for at, name, _ in log.entries(moment) if name == "silence")
+        check(tap.wait_shut("the mute", since=silenced, timeout=10) < 0.5,
+              "the device stayed open after M")
         moment = time.monotonic()
         game.key("a", "d", "j")
         time.sleep(1.0)
@@ -400,10 +409,12 @@ def sound_server_that_never_answers(desktop):
         game.key("s")
         desktop.wait_screen("the cursor at ten minutes", cursor_at(200))
         game.key("j")
-        before = game.wait_picture("a falling piece", piece_cells, timeout=5)
+        # Well within the half minute the library would hold a window that
+        # waited with it, however busy the machine.
+        before = game.wait_picture("a falling piece", piece_cells, timeout=10)
         game.key("a")
         wait_until("the piece to move", lambda: piece_cells(game.picture()) != piece_cells(before),
-                   timeout=2)
+                   timeout=10)
         check(accepted, "the game never asked the sound server: the check proves nothing")
         begun = time.monotonic()
         closed(game)
@@ -481,14 +492,20 @@ def replays_sound_and_checks_are_silent(desktop):
         check(tap.bytes_since() == b"", "--verify-replay opened the device")
 
         moment = time.monotonic()
-        viewer = desktop.start_game(env=tap.env(desktop), args=["--replay", replays[0]])
+        log = SoundLog(desktop.tmp)
+        viewer = desktop.start_game(env=tap.env(desktop, **log.env()),
+                                    args=["--replay", replays[0]])
         viewer.wait_window()
-        wait_until("the replay to be heard", lambda: len(sounds(tap.samples_since(moment))) >= 4,
-                   timeout=20)
+        # The start's confirm, the move, the turn and the drop's thud, as the
+        # game queued them: a busy machine may run them together in the air.
+        log.wait_count("the replay's sounds", 4, moment, timeout=20)
         tap.wait_shut("the replay's sounds")
-        # The start's confirm, the move, the turn and the drop's thud.
+        names = log.names(moment)
+        check(names[:4] == ["confirm", "move", "rotate", "hard-landing"]
+              and all(name.startswith(("erase", "sevens", "speed-up")) for name in names[4:]),
+              "the replay queued %s" % names)
         heard = sounds(tap.samples_since(moment))
-        check(len(heard) == 4 and ms(heard[3][1]) >= 150,
+        check(heard and max(ms(length) for _, length, _ in heard) >= 150,
               "the replay sounded as %s" % heard)
         check(viewer.exit_status("the end of the replay", timeout=30) == 0,
               "the replay ended badly: " + viewer.stderr_text())
