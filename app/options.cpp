@@ -2,11 +2,13 @@
 #include "options.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "language.h"
 #include "pads.h"
 #include "quote.h"
+#include "replay_shelf.h"
 
 namespace veldran {
 
@@ -141,7 +143,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string UsageText() {
-  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
+  return "Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en|de|es]\n"
          "               [--mute] [--replay FILE | --verify-replay FILE]\n"
          "               [--help] [--version]\n";
 }
@@ -157,8 +159,9 @@ std::string HelpText(std::string_view settingsPath) {
                      "  --fullscreen  fill the screen, the picture as large as it fits, for this\n"
                      "                run (F11 or Alt+Enter switches while playing)\n"
                      "  --windowed    a window, for this run\n"
-                     "  --lang ja|en  the language of the texts for this run: ja Japanese (the\n"
-                     "                game's own), en English\n"
+                     "  --lang ja|en|de|es\n"
+                     "                the language of the texts for this run: ja Japanese (the\n"
+                     "                game's own), en English, de German, es Spanish\n"
                      "  --mute        no sound, for this run (M switches it while playing)\n"
                      "  --replay FILE show a recorded game in the window, at its own pace\n"
                      "                (Right and Left step it through 1x, 2x, 4x and 8x, Pause\n"
@@ -176,12 +179,13 @@ std::string HelpText(std::string_view settingsPath) {
                      "game starts as it was when you last switched with F11 (Fullscreen=1 or 0\n"
                      "in [Display]), else in a window.\n"
                      "\n"
-                     "Without --lang, Language=ja or Language=en in [Display] chooses the\n"
-                     "language (the game reads this entry and never writes it); without either,\n"
-                     "the session's locale: the first of LC_ALL, LC_MESSAGES and LANG that is\n"
-                     "set. If that is unset, C or POSIX the game speaks Japanese, its own;\n"
-                     "otherwise the first of ja and en in the list LANGUAGE, and failing that\n"
-                     "Japanese for a Japanese locale and English for any other.\n"
+                     "Without --lang, Language=ja, Language=en, Language=de or Language=es in\n"
+                     "[Display] chooses the language (the game reads this entry and never\n"
+                     "writes it); without either, the session's locale, read from the first\n"
+                     "of LC_ALL, LC_MESSAGES and LANG that is set. If that is unset, C or POSIX\n"
+                     "the game speaks Japanese, its own; otherwise the first entry of the list\n"
+                     "LANGUAGE that begins with ja, en, de or es, and failing that the language\n"
+                     "a locale name beginning with ja, de or es names, English for any other.\n"
                      "\n"
                      "Keys: A left, D right, S down, W drop, J rotate (changed on the title\n"
                      "screen); Escape or Pause pauses a game and resumes it. A game pauses when\n"
@@ -200,7 +204,9 @@ std::string HelpText(std::string_view settingsPath) {
   text +=
       "\n"
       "Every game played to its end, or left by closing the window, is kept as\n"
-      "a replay (*.vreplay): the best of each mode and the 100 most recent\n"
+      "a replay (*.vreplay): the best of each mode and the " +
+      std::to_string(kRecentReplaysKept) +
+      " most recent\n"
       "others, in replays/ beside a portable copy, else in\n"
       "$XDG_DATA_HOME/veldran/replays (~/.local/share/veldran/replays).\n"
       "\n"

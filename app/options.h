@@ -1,5 +1,5 @@
 // The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
-// [--lang ja|en] [--mute] [--replay FILE | --verify-replay FILE] [--help]
+// [--lang ja|en|de|es] [--mute] [--replay FILE | --verify-replay FILE] [--help]
 // [--version].
 #pragma once
 

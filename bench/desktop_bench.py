@@ -8,6 +8,9 @@ X server), then the CPU, wake-ups and the X server's CPU on the title, in an
 endless game left alone and in one with a key every 100 ms, and the peak
 resident memory; more launches alone follow, as a launch time wanders the
 most. Runs of their own leave a ten-minute game alone, for its wake-ups.
+Each round also times a key to its picture: an XTest key press to the first
+read-back from the X server that shows its picture, the game's cursor moving
+on its mode page beside the reference repainting for each key (--on-key).
 It prints the medians, the ratio game/reference and the targets. Each round
 also plays the game over the full screen of a 3840 x 2160 Xvfb with a
 window manager (openbox; the game started with --fullscreen shows its picture
@@ -68,11 +71,14 @@ TARGETS = {
     "idle_cpu": 0.25,
     "idle_wakeups": 4.0,
     "keys_cpu": 0.75,
-    "peak_rss": 16.0,
+    # Peak resident memory as a multiple of the reference's in the same run.
+    "peak_rss": 1.4,
+    # A key to its picture on the screen, as a multiple of the reference's.
+    "key_to_picture": 1.2,
     "picture": 1.3,
     # The game over a full screen, its X server's CPU included, as a multiple
     # of the game's in a window on the same X server with its X server's.
-    "fullscreen": 1.5,
+    "fullscreen": 1.2,
     # The game with its sound on beside the muted game: nothing more on the
     # title and in a paused game (to the 0.001 % printed), at most this many
     # points more in a game left alone, at most this multiple with the keys.
@@ -149,7 +155,7 @@ def launch(x, tools, exe, folder, env, args, name):
     try:
         if watcher.stdout.readline().strip() != "ready":
             raise BenchError("first_map did not start")
-        # A network namespace of its own: the single-copy lock is private.
+        # A network namespace of its own: the single-instance guard is private.
         game = vh.Game(x, tools["harness"], exe, args=args, cwd=folder, env=env,
                        prefix=vh.network_namespace_prefix(),
                        stderr_path=os.path.join(folder, "stderr.txt"))
@@ -247,6 +253,8 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
         if "paused" in phases:
             game.key("Escape")
             measure("paused", settle=PAUSE_SETTLE_S)
+        if "latency" in phases:
+            figures["key_to_picture"] = key_to_picture(x, tools, game, name)
         if phases:
             figures["peak_rss"] = status_kib(pid, "VmHWM") / 1024.0
 
@@ -260,6 +268,56 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
         if game is not None:
             game.kill()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+# A key that changes the picture and nothing else, and the box it changes:
+# for the game, Down on the mode page moves the cursor between its two rows
+# (the page is otherwise still); the reference repaints for any key
+# (sdl_reference --on-key).
+LATENCY_PRESSES = 20
+LATENCY_PROBES = {
+    "veldran": ("s", (115, 140, 13, 73)),
+    "sdl_reference": ("a", (0, 0, 64, 64)),
+}
+
+
+def key_to_picture(x, tools, game, name):
+    """The times in ms from an XTest key press to the first read-back of the
+    window that shows its picture, LATENCY_PRESSES of them."""
+    key, box = LATENCY_PROBES[name]
+    if name == "veldran":
+        game.key("j")  # the mode page
+    time.sleep(SETTLE_S)
+    said = subprocess.run([tools["key_to_picture"], game.window, *map(str, box), key,
+                           str(LATENCY_PRESSES)], env=x.env, capture_output=True, text=True,
+                          timeout=120)
+    if said.returncode != 0:
+        raise BenchError("key_to_picture on %s: %s" % (name, said.stderr.strip()))
+    return [int(line) / 1000.0 for line in said.stdout.split()]
+
+
+def report_latency(game_runs, ref_runs):
+    """Prints the key-to-picture times of every press of every run; returns
+    the number of missed targets."""
+    game = [t for run in game_runs for t in run["key_to_picture"]]
+    ref = [t for run in ref_runs for t in run["key_to_picture"]]
+    limit = TARGETS["key_to_picture"]
+    print("| figure | unit | game | reference | game/ref | target | |")
+    print("|---|---|---:|---:|---:|---|---|")
+    missed = 0
+    for label, pick in (("median", statistics.median),
+                        ("90th percentile", lambda v: statistics.quantiles(v, n=10)[-1]),
+                        ("worst", max)):
+        g, r = pick(game), pick(ref)
+        ratio = g / r if r > 0 else float("inf")
+        target, verdict = "", ""
+        if label == "median":
+            target = "<= %.2f x ref" % limit
+            verdict = "ok" if ratio <= limit else "MISSED"
+            missed += 0 if ratio <= limit else 1
+        print("| key to picture, %s | ms | %.2f | %.2f | %.2f | %s | %s |"
+              % (label, g, r, ratio, target, verdict))
+    return missed
 
 
 # --- callgrind --------------------------------------------------------------
@@ -294,7 +352,7 @@ ROWS = [
     ("keys_cpu", "game, key every 100 ms: CPU", "% core", "%.3f", "keys_cpu", "max"),
     ("keys_wakeups", "game, key every 100 ms: wake-ups", "/s", "%.1f", None, None),
     ("keys_xcpu", "game, key every 100 ms: X server CPU", "% core", "%.3f", None, None),
-    ("peak_rss", "peak resident memory (VmHWM)", "MiB", "%.1f", "peak_rss", "max"),
+    ("peak_rss", "peak resident memory (VmHWM)", "MiB", "%.1f", "peak_rss", "x ref"),
 ]
 
 # The game's wake-ups where nothing happens, beside its CPU: the title, a
@@ -478,7 +536,8 @@ def build(build_dir):
     subprocess.run(["cmake", "--preset", "bench", "-S", SOURCE_DIR, "-B", build_dir], check=True,
                    stdout=sys.stderr)
     subprocess.run(["cmake", "--build", build_dir, "-j2", "--target", "veldran", "sdl_reference",
-                    "first_map", "x_close", "game_facts", "frame_cost"], check=True,
+                    "first_map", "key_to_picture", "x_close", "game_facts", "frame_cost"],
+                   check=True,
                    stdout=sys.stderr)
 
 
@@ -495,6 +554,7 @@ def find_tools(build_dir, game):
         "tiles": os.path.join(SOURCE_DIR, "assets", "block.bmp"),
         "reference": os.path.join(build_dir, "bench", "sdl_reference"),
         "first_map": os.path.join(build_dir, "bench", "first_map"),
+        "key_to_picture": os.path.join(build_dir, "bench", "key_to_picture"),
         "frame_cost": os.path.join(build_dir, "bench", "frame_cost"),
         "x_close": built(build_dir, "x_close"),
         "game_facts": built(build_dir, "game_facts"),
@@ -558,8 +618,10 @@ def main():
                 one_run(full_x, tools, *game, seconds, next(run_numbers), phases=(),
                         args=["--fullscreen"] + MUTED, fullscreen=True)
             game_runs, ref_runs, full_runs, sound_runs, ten_runs = [], [], [], [], []
-            managed_runs = []
+            managed_runs, game_latency, ref_latency = [], [], []
             runs_of = {"game": game_runs, "reference": ref_runs, "full screen": full_runs,
+                       "game, key to picture": game_latency,
+                       "reference, key to picture": ref_latency,
                        "window beside the full screen": managed_runs,
                        "game with sound": sound_runs, "ten-minute game": ten_runs}
             game_phases = ("title", "idle", "keys", "paused")
@@ -572,6 +634,10 @@ def main():
                           {"args": MUTED, "phases": game_phases if phased else ()}),
                          ("reference", x, reference, {})]
                 if phased:
+                    order.append(("game, key to picture", x, game,
+                                  {"args": MUTED, "phases": ("latency",)}))
+                    order.append(("reference, key to picture", x, reference,
+                                  {"args": ["--on-key"], "phases": ("latency",)}))
                     order.append(("game with sound", x, game,
                                   {"env": SOUND_ON, "phases": game_phases}))
                     order.append(("ten-minute game", x, game,
@@ -606,6 +672,13 @@ def main():
               "threads) and CPU")
         print()
         missed += report_quiet(game_runs, ten_runs)
+        print()
+        print("A key to its picture: an XTest key press to the first read-back of the window "
+              "from the X server that shows its picture, %d presses a run (the game's cursor on "
+              "its mode page; the reference repainting for each key, sdl_reference --on-key)"
+              % LATENCY_PRESSES)
+        print()
+        missed += report_latency(game_latency, ref_latency)
         print()
         if full_x:
             print("The game over the full screen (--fullscreen): Xvfb %dx%dx24 with openbox, the "

@@ -22,7 +22,7 @@ void PaintBusyBoard(TPzlField& field) {
     }
   }
   for (int col = 2; col <= 4; ++col) {
-    field.FCells[col][field.FRows - 1].Mark = 1;
+    field.FCells[static_cast<std::size_t>(col)][static_cast<std::size_t>(field.FRows - 1)].Mark = 1;
   }
 }
 

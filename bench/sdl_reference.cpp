@@ -2,12 +2,15 @@
 // can do that still looks like our game to the X server. One 640 x 480 window
 // on the window surface (X11 shared memory, no GPU renderer), every pixel of it
 // repainted and handed over every 50 ms from a one-thread event loop. Keys are
-// read and ignored; the window's close button ends it.
+// read and ignored; the window's close button ends it. With --on-key it
+// instead sleeps until an event comes and repaints at once for each key
+// pressed: the least a program can do to answer a key with a picture.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -42,7 +45,8 @@ int Fail(const char* what) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const bool onKey = argc > 1 && std::strcmp(argv[1], "--on-key") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return Fail("cannot start SDL");
@@ -57,6 +61,23 @@ int main(int, char**) {
   std::uint32_t frame = 0;
   bool running = true;
   Uint64 due = SDL_GetTicks64();
+  bool repaint = true;  // the first picture
+  while (running && onKey) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (repaint && surface != nullptr) {
+      Paint(surface, frame += 16);
+      SDL_UpdateWindowSurface(window);
+    }
+    repaint = false;
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+      continue;
+    }
+    do {
+      running = running && event.type != SDL_QUIT;
+      repaint = repaint || (event.type == SDL_KEYDOWN && event.key.repeat == 0);
+    } while (SDL_PollEvent(&event) != 0);
+  }
   while (running) {
     const Uint64 now = SDL_GetTicks64();
     if (now >= due) {

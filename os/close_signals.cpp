@@ -5,6 +5,7 @@
 // SDL's handler as if SIGTERM had come.
 #include "close_signals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ enum Phase : int { kStarting, kWindow, kSaving, kDone };
 
 volatile std::sig_atomic_t g_phase = kStarting;
 volatile std::sig_atomic_t g_received = 0;
-// The signal that started the deadline, and so ends the game when it passes.
+// The last signal since the deadline started, which ends the game when it passes.
 volatile std::sig_atomic_t g_deadlineSignal = 0;
 unsigned g_deadlineSeconds = CloseSignals::kDeadlineSeconds;
 // SDL's handler and the signal to hand it.
@@ -31,6 +32,8 @@ struct sigaction g_previous[kCount];
 bool g_installed[kCount] = {};
 struct sigaction g_previousAlarm;
 bool g_alarmInstalled = false;
+// Readable once a signal has asked for the close: [0] is read, [1] written.
+int g_wake[2] = {-1, -1};
 
 void OnCloseSignal(int sig);
 void OnDeadline(int sig);
@@ -66,9 +69,12 @@ void EndNow(int sig) {
   raise(sig);  // delivered as the handler returns, if not before
 }
 
+// The deadline runs from the first signal; the game ends with the last one's
+// default action.
 void StartDeadline(int sig) {
-  if (g_deadlineSignal == 0) {
-    g_deadlineSignal = sig;
+  const bool started = g_deadlineSignal != 0;
+  g_deadlineSignal = sig;
+  if (!started) {
     alarm(g_deadlineSeconds);
   }
 }
@@ -81,9 +87,12 @@ void OnCloseSignal(int sig) {
         g_received = sig;
         g_sdlHandler(g_sdlSignal);
         Install(g_sdlSignal);  // SDL's handler sets itself up again each time
-      } else {
-        StartDeadline(sig);
+        if (g_wake[1] >= 0) {
+          const char word = 1;
+          [[maybe_unused]] const ssize_t written = write(g_wake[1], &word, 1);
+        }
       }
+      StartDeadline(sig);
       break;
     case kSaving:
       if (g_received == 0) {
@@ -129,6 +138,9 @@ CloseSignals::CloseSignals(unsigned deadlineSeconds) {
   for (std::size_t i = 0; i < kCount; ++i) {
     g_installed[i] = false;
     sigaction(kSignals[i], nullptr, &g_previous[i]);
+  }
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_wake[0] = g_wake[1] = -1;
   }
   // SIGTERM's handler, or SIGINT's when the game was started with SIGTERM
   // ignored (kSignals lists them last, SIGTERM at the end).
@@ -190,6 +202,10 @@ void CloseSignals::SaveEnds() {
 
 bool CloseSignals::Received() {
   return g_received != 0;
+}
+
+int CloseSignals::WakeFd() {
+  return g_wake[0];
 }
 
 CloseSignalsHeldBack::CloseSignalsHeldBack() {

@@ -16,10 +16,12 @@ namespace veldran {
 //   answer). A box's forked child goes with it (EndForkedChildrenWithTheProcess).
 // - Window: the first signal asks the window to close and marks the close as
 //   asked for by a signal (no one may be there to answer a box then); it wakes
-//   the event wait through SDL's own handler, found in place at construction.
-//   A further signal means the same, but if the game is stuck it must still
-//   end: it starts a deadline, and the game ends with that signal's default
-//   action if it is still running when the deadline passes.
+//   the event wait through SDL's own handler, found in place at construction,
+//   and makes WakeFd readable, for whoever saves when the event loop cannot
+//   (a display that stopped answering holds it up). Whatever holds the game
+//   up, it must still end: the signal starts a deadline, and the game ends
+//   with that signal's default action if it is still running when the
+//   deadline passes. A further signal means the same.
 // - Saving (SaveBegins to SaveEnds): no signal cuts the save short. Signals
 //   only start the deadline, so a save that hangs still ends.
 // - Done (after SaveEnds): nothing is left to save. After a close a signal
@@ -41,7 +43,7 @@ namespace veldran {
 // at a time in a process: the handlers are the process's.
 class CloseSignals {
  public:
-  // A save that takes longer than this after a repeated signal is taken for
+  // A game still running this long after a signal in the window is taken for
   // stuck; a settings file of a megabyte saves in a fraction of a second.
   static constexpr unsigned kDeadlineSeconds = 5;
 
@@ -58,6 +60,9 @@ class CloseSignals {
 
   // True once one of the signals has asked for the close.
   static bool Received();
+  // Readable from the first signal in the window on (never read by the
+  // game's thread); -1 when no pipe could be had.
+  static int WakeFd();
 };
 
 // Blocks SIGHUP, SIGINT and SIGTERM while it lives; one that came meanwhile is

@@ -1,4 +1,4 @@
-// The single-copy lock: a socket name in the abstract namespace, one per user.
+// The single-instance guard: a socket name in the abstract namespace, one per user.
 #include "instance_lock.h"
 
 #include <pthread.h>

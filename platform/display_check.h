@@ -9,7 +9,7 @@ namespace veldran {
 
 // SDL falls back to a driver that draws into memory only (`offscreen`) when
 // no display can be opened; the game would then run unseen and hold the
-// single-copy lock. Such a driver counts only when the player named it in
+// single-instance guard. Such a driver counts only when the player named it in
 // SDL_VIDEODRIVER (a comma-separated list, as SDL reads it), as the headless
 // tests do. `requested` is that variable's value, empty when unset.
 bool ShowsNothingUnasked(std::string_view driver, std::string_view requested);

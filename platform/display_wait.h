@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include "x_connection.h"
+
 namespace veldran {
 
 class DisplayWait {
@@ -17,7 +19,7 @@ class DisplayWait {
   // false and the loop waits in SDL.
   explicit DisplayWait(SDL_Window* window);
 
-  bool Usable() const { return display_ != nullptr; }
+  bool Usable() const { return fd_ >= 0; }
 
   // Returns once SDL or the X server's connection holds an event, `wakeFd`
   // (if not -1) is readable, a signal came, or `timeoutMs` passed (-1: no
@@ -25,13 +27,8 @@ class DisplayWait {
   void Wait(int timeoutMs, int wakeFd) const;
 
  private:
-  using Flush = int (*)(void*);
-  using EventsQueued = int (*)(void*, int);
-
-  void* display_ = nullptr;
+  XConnection x_;
   int fd_ = -1;
-  Flush flush_ = nullptr;
-  EventsQueued eventsQueued_ = nullptr;
 };
 
 }  // namespace veldran

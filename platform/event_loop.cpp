@@ -3,15 +3,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
+#include "close_rescue.h"
 #include "close_signals.h"
 #include "continue_signal.h"
 #include "display_wait.h"
 #include "screen_saver.h"
 #include "sdl_keys.h"
 #include "tick_schedule.h"
+#include "window_scale.h"
 
 namespace veldran {
 namespace {
@@ -30,14 +34,43 @@ struct FullscreenPresses {
       return;
     }
     const bool fullscreen = !sdlWindow.Fullscreen();
-    if (sdlWindow.SetFullscreen(fullscreen)) {
+    bool switched = false;
+    {
+      const DisplayCall switching;
+      switched = sdlWindow.SetFullscreen(fullscreen);
+    }
+    if (switched) {
       window.FullscreenToggled(fullscreen);
       // The window's own events of the switch may come late, or, with no
       // window manager, not at all: what it shows follows the switch now.
+      const DisplayCall repainting;
       sdlWindow.Repaint(window.Picture());
     }
   }
 };
+
+// What the player changed about the window inside the game, carried out
+// now: the full screen as F11 does it, the scale as the start chooses it
+// for the display the window is on.
+void ApplyDisplayChange(SdlWindow& sdlWindow, GameWindow& window) {
+  const DisplayChange change = window.TakeDisplayChange();
+  if (change.Empty()) {
+    return;
+  }
+  if (change.scale) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(sdlWindow.Handle()), 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+      usable = {};
+    }
+    sdlWindow.SetScale(ChooseScale(change.scale, std::nullopt, {usable.w, usable.h}).factor);
+  }
+  if (change.fullscreen && *change.fullscreen != sdlWindow.Fullscreen() &&
+      sdlWindow.SetFullscreen(*change.fullscreen)) {
+    window.FullscreenToggled(*change.fullscreen);
+  }
+  sdlWindow.Repaint(window.Picture());
+}
 
 void Continue(GameWindow& window) {
   if (ContinueSignal::Take()) {
@@ -75,9 +108,11 @@ bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, Sdl
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          const DisplayCall repainting;
           sdlWindow.Repaint(window.Picture());
           break;
+        }
         default:
           break;
       }
@@ -92,11 +127,20 @@ bool Dispatch(GameWindow& window, Pads& pads, FullscreenPresses& fullscreen, Sdl
 // The next event, after a sleep of at most `timeoutMs` (-1: as long as it
 // takes); false when none came. The wait may end early with none.
 bool WaitEvent(const DisplayWait& display, const Pads& pads, SDL_Event& event, int timeoutMs) {
+  const DisplayCall waiting;
   if (display.Usable()) {
     display.Wait(timeoutMs, pads.WakeFd());
     return SDL_PollEvent(&event) != 0;
   }
   return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
+}
+
+// The sooner of two waits in milliseconds, -1 standing for no end.
+int Sooner(int a, int b) {
+  if (a < 0) {
+    return b;
+  }
+  return b < 0 ? a : std::min(a, b);
 }
 
 }  // namespace
@@ -112,7 +156,8 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
 // ticks slept through run when the loop wakes, before the event that woke it,
 // as they would have run before it. The pads' news is fetched at the start of
 // a turn once the waker has brought word of it: SDL is told not to look for
-// it itself (see PadWaker).
+// it itself (see PadWaker); a pad the waker cannot watch is fetched every
+// tick, the loop waking for it while such a pad is open.
 CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) {
   TickSchedule ticks(SDL_GetTicks64());
   FullscreenPresses fullscreen;
@@ -123,8 +168,9 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
     SDL_Event event;
     bool got = false;
     const std::uint32_t quiet = window.QuietTicks();
+    const int padWait = pads.NeedsFetching() ? static_cast<int>(TickSchedule::kPeriodMs) : -1;
     if (quiet != GameWindow::kNoTicks) {
-      got = WaitEvent(display, pads, event, ticks.WaitMs(SDL_GetTicks64(), quiet));
+      got = WaitEvent(display, pads, event, Sooner(ticks.WaitMs(SDL_GetTicks64(), quiet), padWait));
       // A stop (SIGSTOP) ends in this wait: the game pauses as of before it,
       // before the ticks that fell due meanwhile could run.
       Continue(window);
@@ -134,7 +180,7 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         ticks.TicksDone(due, SDL_GetTicks64());
       }
     } else {
-      got = WaitEvent(display, pads, event, -1);
+      got = WaitEvent(display, pads, event, padWait);
       Continue(window);
       ticks.Slept(SDL_GetTicks64());
     }
@@ -147,8 +193,13 @@ CloseRequest RunEventLoop(SdlWindow& sdlWindow, GameWindow& window, Pads& pads) 
         // without reading the display again, which SDL_PollEvent would do.
       } while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1);
       fullscreen.Switch(sdlWindow, window);
+      ApplyDisplayChange(sdlWindow, window);
     }
-    screenSaver.Keep(window.KeepsScreenAwake());
+    const bool awake = window.KeepsScreenAwake();
+    {
+      const DisplayCall keeping;
+      screenSaver.Keep(awake);
+    }
     if (window.WantsToQuit()) {
       return CloseRequest::ByPlayer;
     }

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -11,9 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <utility>
+
+#include "thread_start.h"
 
 namespace veldran {
 namespace {
@@ -41,17 +41,7 @@ PadWaker::PadWaker(Uint32 wakeEvent)
   if (control_.Valid() && wake_.Valid()) {
     // The thread takes no signals: a close signal must interrupt the event
     // wait on the main thread, which it would not if it landed here.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    try {
-      thread_ = std::thread(&PadWaker::Run, this);
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    thread_ = StartThreadWithoutSignals(&PadWaker::Run, this);
   }
 }
 

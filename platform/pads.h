@@ -43,6 +43,8 @@ inline constexpr PadMappingRow kPadMapping[] = {
      "Rotate",
      {{{SDL_CONTROLLER_BUTTON_A, PadInput::Rotate}, {SDL_CONTROLLER_BUTTON_B, PadInput::Rotate}}}},
     {"Start", "Pause and resume", {{{SDL_CONTROLLER_BUTTON_START, PadInput::Start}}}},
+    {"Back (Select)", "Help, on the title", {{{SDL_CONTROLLER_BUTTON_BACK, PadInput::Help}}}},
+    {"Y (north)", "Settings, on the title", {{{SDL_CONTROLLER_BUTTON_Y, PadInput::Settings}}}},
 };
 // Any other button is PadInput::Other.
 PadInput InputOfButton(Uint8 button);
@@ -75,6 +77,10 @@ class Pads {
   Uint32 WakeEvent() const { return wakeEvent_; }
   // Readable while a wake-up waits in SDL's queue; -1 without a waker.
   int WakeFd() const;
+  // Whether an open pad has news nobody wakes the loop for (one without a
+  // device file, such as SDL's virtual joystick, or any pad when the waker
+  // could not start): the loop must then come round on its own to fetch it.
+  bool NeedsFetching() const { return subsystem_ && !pads_.empty() && (!waker_ || unwatched_); }
 
   // Hands a controller event to `window`; false for any other event.
   bool Handle(const SDL_Event& event, GameWindow& window);
@@ -84,7 +90,7 @@ class Pads {
     SDL_JoystickID id = -1;
     sdl::GameControllerPtr controller;
     // The inputs pressed on this pad now, by PadInput, the stick's included.
-    std::array<bool, static_cast<std::size_t>(PadInput::Other) + 1> pressed{};
+    std::array<bool, static_cast<std::size_t>(PadInput::Settings) + 1> pressed{};
     // Which way the left stick points on each axis: -1, 0 or +1.
     std::array<int, 2> stick{};
   };

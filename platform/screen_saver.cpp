@@ -6,11 +6,9 @@
 // that kept nothing off changes nothing.
 #include "screen_saver.h"
 
-#include <SDL_syswm.h>
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <cstring>
+
+#include "x_connection.h"
 
 namespace veldran {
 
@@ -30,32 +28,20 @@ void ScreenSaver::Keep(bool off) {
   }
 }
 
+// Asked first whether the server has the extension at all (Xwayland, a
+// stripped-down server): a call into one it lacks has Xlib complain on
+// standard error.
 void ScreenSaver::AllowOnX11() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0 ||
-      SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+  const XConnection x(window_);
+  if (!x.Usable() || !x.HasExtension("MIT-SCREEN-SAVER")) {
     return;
   }
-  // The libraries SDL itself loaded; nothing is loaded that is not there.
-  void* xss = dlopen("libXss.so.1", RTLD_LAZY | RTLD_NOLOAD);
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xss != nullptr && x11 != nullptr) {
-    using Suspend = void (*)(Display*, int);
-    using Flush = int (*)(Display*);
-    const auto suspend = reinterpret_cast<Suspend>(dlsym(xss, "XScreenSaverSuspend"));
-    const auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-    if (suspend != nullptr && flush != nullptr) {
-      suspend(info.info.x11.display, 0);
-      flush(info.info.x11.display);
-    }
-  }
-  if (xss != nullptr) {
-    dlclose(xss);
-  }
-  if (x11 != nullptr) {
-    dlclose(x11);
+  using Suspend = void (*)(void*, int);
+  const auto suspend =
+      reinterpret_cast<Suspend>(LoadedFunction("libXss.so.1", "XScreenSaverSuspend"));
+  if (suspend != nullptr) {
+    suspend(x.Display(), 0);
+    x.Flush();
   }
 }
 

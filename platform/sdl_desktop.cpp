@@ -1,10 +1,12 @@
-// The desktop side of the platform: which display, which files, which scale.
+// The desktop side of the platform: which display, which face, which scale.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,21 +16,15 @@
 #include "display_check.h"
 #include "sdl_platform.h"
 #include "standard_error.h"
-
-// Where the install puts the tile sheet, set from the install directories when
-// the build is configured.
-#ifndef VELDRAN_BIN_TO_DATA
-#define VELDRAN_BIN_TO_DATA "../share/veldran"
-#endif
-#ifndef VELDRAN_DATA_DIR
-#define VELDRAN_DATA_DIR "/usr/local/share/veldran"
-#endif
+#include "thread_start.h"
+#include "ttf_text.h"
 
 namespace veldran {
 namespace {
 
 constexpr const char* kWindowClass = "veldran";
-constexpr const char* kApplicationId = "org.veldran.Veldran";
+// From the build, which names the desktop entry and the metadata alike.
+constexpr const char* kApplicationId = VELDRAN_APP_ID;
 
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -102,22 +98,18 @@ bool VideoStartsVisibly() {
 
 }  // namespace
 
-// Decided once: the layout must not change under a running game.
-const FileLocations& SdlPlatform::Locations() {
-  if (!locations_) {
-    LocationFacts facts;
-    facts.programDir = ProgramDir();
-    facts.binToData = VELDRAN_BIN_TO_DATA;
-    facts.dataDir = VELDRAN_DATA_DIR;
-    facts.tileSheetName = kTileSheetName;
-    facts.settingsName = kSettingsName;
-    ReadUserFacts(facts);
-    // Anything by the name counts, quietly: a folder or a broken link named
-    // block.bmp beside the executable still makes a portable copy, and the
-    // start-up check then says what is wrong with it, once.
-    locations_ = LocateFiles(facts, AnythingNamed);
+// Runs beside SDL's video start, on a thread that takes none of the close
+// signals: they must find the event loop's thread.
+void SdlPlatform::PrepareFace(const GameWindow* firstScreen) {
+  try {
+    font_ = std::make_unique<TtfTextRasterizer>();
+    if (firstScreen != nullptr) {
+      firstScreen->PrepareFirstScreen(*font_);
+      preparedFor_ = firstScreen;
+    }
+  } catch (...) {
+    fontError_ = std::current_exception();
   }
-  return *locations_;
 }
 
 // SDL's events start alone first: that touches no display, and sets SDL's
@@ -151,7 +143,8 @@ bool SdlPlatform::OpenDisplay(const GameWindow* firstScreen) {
     // video's start: side by side, the first picture comes sooner. The
     // locale's variable is set before the thread starts and given back after
     // it has ended.
-    const std::jthread face([this, firstScreen] { PrepareFace(firstScreen); });
+    const auto face =
+        StartThreadWithoutSignals<std::jthread>([this, firstScreen] { PrepareFace(firstScreen); });
     video_.emplace(SDL_INIT_VIDEO);
   } catch (const std::exception& e) {
     SayOnStandardError(e.what());
@@ -177,10 +170,10 @@ SdlPlatform::WindowPlace SdlPlatform::PlaceWindow(const DisplaySettings& setting
   }
   const ScaleChoice choice = ChooseScale(scaleRequest_, settings.scale, {usable.w, usable.h});
   if (choice.tooLarge != 0) {
-    Remark("a window at scale " + std::to_string(choice.tooLarge) +
-           " does not fit the screen's usable " + std::to_string(usable.w) + " x " +
-           std::to_string(usable.h) + "; the game takes scale " + std::to_string(choice.factor) +
-           ".");
+    SayOnStandardError("a window at scale " + std::to_string(choice.tooLarge) +
+                       " does not fit the screen's usable " + std::to_string(usable.w) + " x " +
+                       std::to_string(usable.h) + "; the game takes scale " +
+                       std::to_string(choice.factor) + ".");
   }
   return {choice.factor, display};
 }
@@ -188,7 +181,7 @@ SdlPlatform::WindowPlace SdlPlatform::PlaceWindow(const DisplaySettings& setting
 // The pads' own mapping file, gamecontrollerdb.txt, may sit beside the
 // settings file.
 void SdlPlatform::OpenPads() {
-  const std::string settings = SettingsPath();
+  const std::string settings = files_.SettingsPath();
   const std::string folder =
       settings.empty() ? std::string() : std::filesystem::path(settings).parent_path().string();
   pads_.Open(folder.empty() ? std::string() : folder + "/gamecontrollerdb.txt");

@@ -1,20 +1,18 @@
-// The seam's real side: the lock, the program folder and its files, and the
-// SDL window with its boxes and its loop.
+// The seam's real side: the SDL window with its boxes and its loop.
 #include "sdl_platform.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <utility>
 
+#include "close_rescue.h"
 #include "event_loop.h"
-#include "file_kind.h"
-#include "file_locations.h"
-#include "file_store.h"
 #include "sdl_bitmap_io.h"
 #include "standard_error.h"
 #include "startup.h"
+#include "startup_notice.h"
 #include "ttf_text.h"
 
 namespace veldran {
@@ -67,98 +65,8 @@ SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() = default;
 
-// Runs beside SDL's video start, on a thread that takes none of the close
-// signals: they must find the event loop's thread.
-void SdlPlatform::PrepareFace(const GameWindow* firstScreen) {
-  const CloseSignalsHeldBack noSignals;
-  try {
-    font_ = std::make_unique<TtfTextRasterizer>();
-    if (firstScreen != nullptr) {
-      firstScreen->PrepareFirstScreen(*font_);
-      preparedFor_ = firstScreen;
-    }
-  } catch (...) {
-    fontError_ = std::current_exception();
-  }
-}
-
-InstanceGuard SdlPlatform::TakeInstanceGuard(std::string_view name) {
-  guard_.emplace(name);
-  switch (guard_->State()) {
-    case InstanceLock::Outcome::Held:
-      return {GuardOutcome::Taken, {}};
-    case InstanceLock::Outcome::TakenElsewhere:
-      return {GuardOutcome::HeldByAnotherCopy, {}};
-    case InstanceLock::Outcome::Failed:
-      break;
-  }
-  return {GuardOutcome::Failed, guard_->Error()};
-}
-
-void SdlPlatform::ReleaseInstanceGuard() {
-  guard_.reset();
-}
-
-std::string SdlPlatform::ProgramDir() {
-  char* base = SDL_GetBasePath();
-  if (base == nullptr) {
-    return "./";
-  }
-  std::string dir = base;
-  SDL_free(base);
-  if (dir.empty() || dir.back() != '/') {
-    dir += '/';
-  }
-  return dir;
-}
-
-std::string SdlPlatform::TileSheetPath() {
-  return Locations().tileSheet;
-}
-
-std::string SdlPlatform::SettingsPath() {
-  return Locations().settingsFile;
-}
-
-// The box keeps its short text; the path and what is wrong with it go to
-// standard error, for a folder or a broken link is not plainly "missing".
-bool SdlPlatform::FileExists(const std::string& path) {
-  const std::string why = WhyNoFile(path);
-  if (!why.empty()) {
-    SayOnStandardError(path + ": " + why);
-  }
-  return why.empty();
-}
-
 Bitmap SdlPlatform::LoadBitmap(const std::string& path) {
   return LoadBmpFile(path);
-}
-
-std::optional<std::string> SdlPlatform::ReadSettingsText() {
-  const std::string path = SettingsPath();
-  if (path.empty()) {
-    throw FileError(kNoSettingsPlaceMessage);
-  }
-  return ReadRegularFile(path, kSettingsFileLimit);
-}
-
-// The installed layout's folder may not exist yet: it is made on the first
-// write, never merely by reading, and never the home folder it goes in.
-void SdlPlatform::WriteSettingsText(std::string_view text) {
-  const std::string path = SettingsPath();
-  if (path.empty()) {
-    throw FileError(kNoSettingsPlaceMessage);
-  }
-  CreatePrivateFolders(std::filesystem::path(path).parent_path().string(), Locations().homeFolder);
-  WriteFileAtomically(path, text);
-}
-
-void SdlPlatform::ClearUnfinishedSaves() {
-  const std::string path = SettingsPath();
-  if (path.empty()) {
-    return;  // no settings place at all: nothing of ours to clear
-  }
-  RemoveLeftoverTemporaryFiles(path);
 }
 
 TextRasterizer& SdlPlatform::Font() {
@@ -167,6 +75,7 @@ TextRasterizer& SdlPlatform::Font() {
 
 void SdlPlatform::ShowPicture(const Bitmap& picture) {
   if (window_) {
+    const DisplayCall handOver;  // the picture is finished
     window_->ShowPicture(picture);
   }
 }
@@ -192,6 +101,19 @@ void SdlPlatform::StopBoxes() {
 }
 
 bool SdlPlatform::CloseWindow(GameWindow& window) {
+  if (rescue_ && !rescue_->SaveTaken()) {
+    for (;;) {
+      ::pause();  // the rescue saves, and ends the process
+    }
+  }
+  const bool saved = SaveSettings(window);
+  if (rescue_) {
+    rescue_->Saved(saved);
+  }
+  return saved;
+}
+
+bool SdlPlatform::SaveSettings(GameWindow& window) {
   if (signals_) {
     signals_->SaveBegins();
   }
@@ -225,12 +147,23 @@ int SdlPlatform::RunWindow(GameWindow& window) {
     if (fullscreenRequest_.value_or(settings.fullscreen.value_or(false))) {
       window_->SetFullscreen(true);
     }
+    window.ShownAs(scaleRequest_.value_or(settings.scale.value_or(ScaleRequest::Auto())),
+                   window_->Fullscreen());
     CloseRequest request = CloseRequest::ByPlayer;
+    // A signal's save needs no display: nobody may be at the screen.
+    rescue_.emplace([this, &window] {
+      StopBoxes();
+      return SaveSettings(window);
+    });
     {
       const SaveOnExit guard(*this, window);
       signals_->WindowOpens();  // from here a signal closes the window and saves
-      window_->Show();
-      window_->Repaint(window.Picture());
+      {
+        const DisplayCall showing;
+        window_->Show();
+        window_->Repaint(window.Picture());
+        EndStartupNotification(window_->Handle());
+      }
       OpenPads();  // after the first picture: a start must not wait for them
       request = RunEventLoop(*window_, window, pads_);
     }
@@ -239,6 +172,7 @@ int SdlPlatform::RunWindow(GameWindow& window) {
       StopBoxes();
     }
     saved = CloseWindow(window);
+    rescue_.reset();
   } catch (const std::exception& e) {
     window_.reset();  // a box must not belong to a window that was never shown
     ShowMessage(e.what());

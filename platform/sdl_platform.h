@@ -1,5 +1,5 @@
 // The real desktop behind the game's seam: SDL2 for the window, the boxes and
-// the pictures, SDL2_ttf for text, files for the settings, and the lock.
+// the pictures, SDL2_ttf for text; the player's files are DesktopFiles'.
 #pragma once
 
 #include <exception>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "close_rescue.h"
 #include "close_signals.h"
 #include "continue_signal.h"
-#include "file_locations.h"
-#include "instance_lock.h"
+#include "desktop_files.h"
 #include "pads.h"
 #include "sdl_sound.h"
 #include "sdl_window.h"
@@ -39,22 +39,26 @@ class SdlPlatform final : public ShellPlatform {
   // reaches a display; false (after saying why on standard error) when it
   // does not. Meanwhile finds and opens the face, and draws the glyphs of
   // `firstScreen`'s first screen when given. Reads and writes none of the
-  // player's files, so it can run before the single-copy lock. RunWindow
+  // player's files, so it can run before the single-instance guard. RunWindow
   // calls it when it has not been called.
   bool OpenDisplay(const GameWindow* firstScreen = nullptr);
 
-  InstanceGuard TakeInstanceGuard(std::string_view name) override;
-  void ReleaseInstanceGuard() override;
+  // The files part is DesktopFiles', handed on as it is.
+  InstanceGuard TakeInstanceGuard(std::string_view name) override {
+    return files_.TakeInstanceGuard(name);
+  }
+  void ReleaseInstanceGuard() override { files_.ReleaseInstanceGuard(); }
+  std::string ProgramDir() override { return files_.ProgramDir(); }
+  std::string TileSheetPath() override { return files_.TileSheetPath(); }
+  std::string SettingsPath() override { return files_.SettingsPath(); }
+  bool FileExists(const std::string& path) override { return files_.FileExists(path); }
+  std::optional<std::string> ReadSettingsText() override { return files_.ReadSettingsText(); }
+  void WriteSettingsText(std::string_view text) override { files_.WriteSettingsText(text); }
+  void KeepReplay(const Replay& replay) override { files_.KeepReplay(replay); }
+  std::string ReplayFolder() override { return files_.ReplayFolder(); }
+  void ClearUnfinishedSaves() override { files_.ClearUnfinishedSaves(); }
 
-  std::string ProgramDir() override;
-  std::string TileSheetPath() override;
-  std::string SettingsPath() override;
-  bool FileExists(const std::string& path) override;
   Bitmap LoadBitmap(const std::string& path) override;
-  std::optional<std::string> ReadSettingsText() override;
-  void WriteSettingsText(std::string_view text) override;
-  void KeepReplay(const Replay& replay) override;
-  void ClearUnfinishedSaves() override;
 
   TextRasterizer& Font() override;
   void ShowPicture(const Bitmap& picture) override;
@@ -76,18 +80,17 @@ class SdlPlatform final : public ShellPlatform {
     int display = 0;
   };
 
-  const FileLocations& Locations();
   WindowPlace PlaceWindow(const DisplaySettings& settings);
   void OpenPads();
   // Finds and opens the face on the thread beside the video's start.
   void PrepareFace(const GameWindow* firstScreen);
+  // CloseWindow's save, whoever makes it.
+  bool SaveSettings(GameWindow& window);
 
   std::optional<ScaleRequest> scaleRequest_;
   std::optional<bool> fullscreenRequest_;
-  std::optional<FileLocations> locations_;
+  DesktopFiles files_;
   bool boxes_ = true;
-  bool replayFailureReported_ = false;
-  std::optional<InstanceLock> guard_;
   // In this order: SDL's events outlive the game's signal handlers, which take
   // over SDL's and give them back; those outlive the video, which outlives the
   // window and the font.
@@ -103,6 +106,8 @@ class SdlPlatform final : public ShellPlatform {
   // Compared, never followed: whose first screen the face has drawn.
   const GameWindow* preparedFor_ = nullptr;
   Pads pads_;
+  // While the event loop runs: the save at a signal the display holds up.
+  std::optional<CloseRescue> rescue_;
   // Ends before SDL's events: its thread's audio counts on them.
   SdlSound sound_;
 };

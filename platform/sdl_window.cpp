@@ -3,6 +3,7 @@
 #include "sdl_window.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "game_window.h"     // kScreenWidth, kScreenHeight
@@ -26,6 +27,26 @@ SdlWindow::SdlWindow(int scale, int display)
           "The game window cannot be opened")) {
   // The game reads keys, not typed text; no input method should pop up.
   SDL_StopTextInput();
+  if (SDL_GetWindowSurface(window_.get()) != nullptr) {
+    return;
+  }
+  // SDL's surface knows only the pixel layouts it has a name for; a deep
+  // colour display has none. A renderer reaches it another way (GL's own
+  // visual, or whatever SDL finds); the picture is drawn into a texture and
+  // stretched the way a surface would hold it.
+  const std::string surfaceError = SDL_GetError();
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (renderer_ != nullptr) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
+  }
+  if (texture_ == nullptr) {
+    SayOnStandardError("no window surface (" + surfaceError + ") and no renderer (" +
+                       SDL_GetError() + ")");
+    renderer_.reset();
+    throw std::runtime_error("The game's picture cannot be shown on this display.");
+  }
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
 }
 
 void SdlWindow::Show() {
@@ -44,13 +65,27 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
     return false;
   }
   if (!fullscreen) {
-    // Back to the window's own size even where SDL never saw the full screen's
+    // Back to the window's own size where SDL never saw the full screen's
     // size arrive, or its windowed size taken over by it: with no window
-    // manager, quick switches leave it so.
-    SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+    // manager, quick switches leave it so. Only then: SDL moves the window
+    // with its size, counting the frame in a way some window managers
+    // (xfwm4) take for a move by the frame's size, a step each round trip.
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w != kScreenWidth * scale_ || h != kScreenHeight * scale_) {
+      SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+    }
   }
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;
+}
+
+void SdlWindow::SetScale(int scale) {
+  scale_ = scale;
+  if (!Fullscreen()) {
+    SDL_SetWindowSize(window_.get(), kScreenWidth * scale_, kScreenHeight * scale_);
+  }
 }
 
 bool SdlWindow::Fullscreen() const {
@@ -70,6 +105,13 @@ SDL_Surface* SdlWindow::Surface(bool& fresh) {
 }
 
 void SdlWindow::ShowPicture(const Bitmap& picture) {
+  if (Rendered()) {
+    RenderPicture(picture, false);
+    if (!picture.Drawn().empty() && Shown()) {
+      Present(picture);
+    }
+    return;
+  }
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr) {
@@ -108,6 +150,10 @@ void SdlWindow::ShowPicture(const Bitmap& picture) {
 }
 
 void SdlWindow::Repaint(const Bitmap& picture) {
+  if (Rendered()) {
+    Present(picture);
+    return;
+  }
   bool fresh = false;
   SDL_Surface* surface = Surface(fresh);
   if (surface == nullptr) {
@@ -146,6 +192,46 @@ void SdlWindow::TakeOver(const Bitmap& picture, SDL_Surface& surface) {
   // A window at scale 1 in our format needs no copy: its room goes back.
   shown_ = KeepsCopy(at, surface) ? Bitmap(picture.Width(), picture.Height()) : Bitmap();
   KeepShown(picture, {0, 0, picture.Width(), picture.Height()}, shown_);
+}
+
+void SdlWindow::RenderPicture(const Bitmap& picture, bool whole) {
+  const int pitch = picture.Width() * static_cast<int>(sizeof(Rgb));
+  const SDL_Rect bounds{0, 0, std::min(picture.Width(), kScreenWidth),
+                        std::min(picture.Height(), kScreenHeight)};
+  const auto update = [&](const SDL_Rect& rect) {
+    SDL_Rect part{};
+    if (SDL_IntersectRect(&rect, &bounds, &part) == SDL_TRUE) {
+      SDL_UpdateTexture(texture_.get(), &part,
+                        picture.Pixels() + PixelIndex(part.x, part.y, picture.Width()), pitch);
+    }
+  };
+  if (whole) {
+    update(bounds);
+    return;
+  }
+  for (const PixelRect& r : picture.Drawn()) {
+    update({r.x, r.y, r.w, r.h});
+  }
+}
+
+// A renderer's back buffer holds nothing once shown: every frame is drawn
+// whole, from the texture, which already holds every part handed over.
+void SdlWindow::Present(const Bitmap& picture) {
+  if (!textureFilled_) {
+    RenderPicture(picture, true);
+    textureFilled_ = true;
+  }
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) {
+    return;
+  }
+  const Placement at = PlacementIn(w, h, kScreenWidth, kScreenHeight, scale_, Fullscreen());
+  const SDL_Rect target = at.OnSurface({0, 0, kScreenWidth, kScreenHeight});
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+  SDL_RenderPresent(renderer_.get());
 }
 
 }  // namespace veldran

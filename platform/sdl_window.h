@@ -14,9 +14,14 @@ namespace veldran {
 class SdlWindow {
  public:
   // A window of 640 x 480 times `scale` on the given display: at (0, 0) at
-  // scale 1, centred when larger. Throws std::runtime_error with SDL's reason
-  // when the window cannot be made.
+  // scale 1, centred when larger. Its pictures go through the window's
+  // surface, or, on a display whose pixels SDL cannot lay out in one (a
+  // depth of 30 bits), through a renderer. Throws std::runtime_error with
+  // SDL's reason when the window cannot be made or neither can show it a
+  // picture.
   SdlWindow(int scale, int display);
+  // Whether the pictures go through a renderer rather than the surface.
+  bool Rendered() const { return renderer_ != nullptr; }
 
   void Show();
   bool Shown() const;
@@ -26,6 +31,8 @@ class SdlWindow {
   // standard error, when SDL cannot switch.
   bool SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
+  // The window's own size at `scale` (kept for when it leaves a full screen).
+  void SetScale(int scale);
 
   // Takes over the parts of `picture` drawn since the last call and puts
   // those of them that changed on the screen; nothing when none changed. A
@@ -57,12 +64,22 @@ class SdlWindow {
   // or in a format of its own.
   static bool KeepsCopy(const Placement& at, const SDL_Surface& surface);
 
+  // The renderer's side: the picture's changed parts into the texture, and
+  // the texture, placed as on a surface, onto the window.
+  void RenderPicture(const Bitmap& picture, bool whole);
+  void Present(const Bitmap& picture);
+
   int scale_;
   sdl::WindowPtr window_;
   std::vector<SDL_Rect> changed_;  // kept from frame to frame for its room
   // What the surface shows, at the picture's size, for KeepsCopy; empty
   // otherwise.
   Bitmap shown_;
+  // Only where the surface cannot be had: the renderer and a texture of the
+  // picture's size.
+  sdl::RendererPtr renderer_;
+  sdl::TexturePtr texture_;
+  bool textureFilled_ = false;  // the whole picture handed over once
 };
 
 }  // namespace veldran

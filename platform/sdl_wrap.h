@@ -50,6 +50,8 @@ struct Releaser {
 using SurfacePtr = std::unique_ptr<SDL_Surface, Releaser<SDL_FreeSurface>>;
 using FontPtr = std::unique_ptr<TTF_Font, Releaser<TTF_CloseFont>>;
 using WindowPtr = std::unique_ptr<SDL_Window, Releaser<SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, Releaser<SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, Releaser<SDL_DestroyTexture>>;
 using GameControllerPtr = std::unique_ptr<SDL_GameController, Releaser<SDL_GameControllerClose>>;
 
 // Holds a surface's pixels at hand for as long as it lives, where SDL asks

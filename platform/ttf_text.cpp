@@ -195,6 +195,10 @@ TextMask TtfTextRasterizer::Render(std::string_view utf8, int points) {
   return mask;
 }
 
+bool TtfTextRasterizer::HasGlyph(char32_t c) {
+  return TTF_GlyphIsProvided32(font_.get(), c) != 0;
+}
+
 int TtfTextRasterizer::UseSize(int cellHeight) {
   // At 72 dpi a size in points is a size in pixels, so the em is the cell.
   if (!font_) {

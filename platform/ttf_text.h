@@ -33,6 +33,10 @@ class TtfTextRasterizer : public TextRasterizer {
 
   TextMask Render(std::string_view utf8, int points) override;
 
+  // Whether the face has a glyph of its own for `c`; one it lacks would be
+  // drawn as the face's box for a missing character.
+  bool HasGlyph(char32_t c);
+
  private:
   struct Glyph {
     int left = 0;  // of the coverage, relative to the cell's top-left corner

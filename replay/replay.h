@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@
 
 namespace veldran {
 
-// The layout of the file.
-inline constexpr std::uint8_t kReplayFormatVersion = 1;
+// The layout of the file: 1 the first, 2 with the game's start (the high
+// score it had to beat, the controls it was played with). A replay that
+// needs nothing of 2 is written as 1, byte for byte as before.
+inline constexpr std::uint8_t kReplayFormatVersion = 2;
 // The rules a game was played by. Raised with any change to the engine or
 // the window that can change a game's outcome: a replay is played only by
 // the rules it was recorded under, never silently to another end.
@@ -62,10 +65,32 @@ struct ReplayResult {
   bool operator==(const ReplayResult&) const = default;
 };
 
+// How a held Left, Right or Down repeats, and whether a press acts while
+// another action is held. The defaults are the game's own controls; a
+// replay of format 1 was played with them.
+struct ReplayControls {
+  std::uint8_t repeatDelayTicks = 4;     // a press to its first repeat, 0 to 10
+  std::uint8_t repeatIntervalTicks = 1;  // between repeats, 0 (at once to the wall) to 4
+  bool keyRollover = false;
+  bool operator==(const ReplayControls&) const = default;
+};
+inline constexpr std::uint8_t kReplayRepeatDelayLimit = 10;
+inline constexpr std::uint8_t kReplayRepeatIntervalLimit = 4;
+
+// What the game began with besides its dice.
+struct ReplayStart {
+  // The mode's high score as the game began, in score units; none in a
+  // replay of format 1.
+  std::optional<std::int32_t> highScore;
+  ReplayControls controls;
+  bool operator==(const ReplayStart&) const = default;
+};
+
 struct Replay {
   std::string gameVersion;
   ReplayMode mode = ReplayMode::Endless;
   std::uint64_t seed = 0;  // the dice's state when the game began
+  ReplayStart start;
   std::vector<ReplayRecord> records;
   ReplayResult result;
   bool operator==(const Replay&) const = default;

@@ -119,7 +119,8 @@ std::string_view ReplayModeName(ReplayMode mode) {
 std::string EncodeReplay(const Replay& replay) {
   Writer w;
   w.Text(kMagic);
-  w.Byte(kReplayFormatVersion);
+  const bool first = !replay.start.highScore && replay.start.controls == ReplayControls{};
+  w.Byte(first ? 1 : kReplayFormatVersion);
   w.Byte(kReplayRulesVersion);
   const std::string_view version =
       std::string_view(replay.gameVersion).substr(0, kMaxVersionLength);
@@ -127,6 +128,14 @@ std::string EncodeReplay(const Replay& replay) {
   w.Text(version);
   w.Byte(static_cast<std::uint8_t>(replay.mode));
   w.Fixed(replay.seed, 8);
+  if (!first) {
+    const ReplayControls& controls = replay.start.controls;
+    w.Byte(replay.start.highScore ? 1 : 0);
+    w.Fixed(static_cast<std::uint32_t>(replay.start.highScore.value_or(0)), 4);
+    w.Byte(controls.repeatDelayTicks);
+    w.Byte(controls.repeatIntervalTicks);
+    w.Byte(controls.keyRollover ? 1 : 0);
+  }
   w.Byte(replay.result.finished ? 1 : 0);
   w.Fixed(static_cast<std::uint32_t>(replay.result.score), 4);
   w.Fixed(static_cast<std::uint32_t>(replay.result.blocks), 4);
@@ -195,6 +204,25 @@ Replay DecodeReplay(std::string_view bytes) {
   }
   replay.mode = static_cast<ReplayMode>(mode);
   replay.seed = r.Fixed(8, "the header");
+  if (format >= 2) {
+    const std::uint8_t known = r.Byte("the start");
+    const auto high = static_cast<std::int32_t>(r.Fixed(4, "the start"));
+    if (known > 1 || (known == 0 && high != 0)) {
+      Damaged("its high score at the start is neither known nor unknown");
+    }
+    if (known == 1) {
+      replay.start.highScore = high;
+    }
+    ReplayControls& controls = replay.start.controls;
+    controls.repeatDelayTicks = r.Byte("the start");
+    controls.repeatIntervalTicks = r.Byte("the start");
+    const std::uint8_t rollover = r.Byte("the start");
+    if (controls.repeatDelayTicks > kReplayRepeatDelayLimit ||
+        controls.repeatIntervalTicks > kReplayRepeatIntervalLimit || rollover > 1) {
+      Damaged("its controls are out of range");
+    }
+    controls.keyRollover = rollover == 1;
+  }
   const std::uint8_t finished = r.Byte("the result");
   if (finished > 1) {
     Damaged("its result is neither finished nor unfinished");

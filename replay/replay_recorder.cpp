@@ -7,10 +7,11 @@
 
 namespace veldran {
 
-void ReplayRecorder::Begin(ReplayMode mode) {
+void ReplayRecorder::Begin(ReplayMode mode, const ReplayStart& start) {
   replay_ = {};
   replay_.gameVersion = gameVersion_;
   replay_.mode = mode;
+  replay_.start = start;
   replay_.seed = dice_.State();
   ticks_ = 0;
   deadlineNoted_ = false;

@@ -20,8 +20,8 @@ class ReplayRecorder {
   ReplayRecorder(const DigitDice& dice, std::string_view gameVersion)
       : dice_(dice), gameVersion_(gameVersion) {}
 
-  // A game starts, before its first tick.
-  void Begin(ReplayMode mode);
+  // A game starts, before its first tick, with what it began with.
+  void Begin(ReplayMode mode, const ReplayStart& start = {});
   bool Recording() const { return recording_; }
 
   // An input that came after the ticks run so far; nothing while no game is

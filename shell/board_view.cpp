@@ -5,13 +5,16 @@
 namespace veldran {
 
 void TFrm_Main::DrawBlock(int Col, int Row, int Tile) {
-  if (Col < 0 || Col >= PzlField.FCols || Row < 0 || Row >= PzlField.FRows) {
+  DrawTile(BackBuffer->canvas, Col, Row, Tile);
+}
+
+void TFrm_Main::DrawTile(Canvas& c, int col, int row, int tile) const {
+  if (col < 0 || col >= PzlField.FCols || row < 0 || row >= PzlField.FRows) {
     return;
   }
-  Canvas& c = BackBuffer->canvas;
-  c.Mode = PzlField.Cell(Col, Row).Mark != 0 ? CopyMode::Inverted : CopyMode::Plain;
-  c.CopyRect(kBoardLeft + kTileSize * Col, kBoardTop + kTileSize * Row, *TileSheet,
-             kTileSize * Tile, 0, kTileSize, kTileSize);
+  c.Mode = PzlField.Cell(col, row).Mark != 0 ? CopyMode::Inverted : CopyMode::Plain;
+  c.CopyRect(kBoardLeft + kTileSize * col, kBoardTop + kTileSize * row, *TileSheet,
+             kTileSize * tile, 0, kTileSize, kTileSize);
 }
 
 void TFrm_Main::RefleshImage() {
@@ -20,19 +23,18 @@ void TFrm_Main::RefleshImage() {
     return;
   }
   if (IsPlayMode(FMode)) {
-    DrawBoard();
+    DrawBoard(BackBuffer->canvas);
   }
   RefleshText();
 }
 
-void TFrm_Main::DrawBoard() {
+void TFrm_Main::DrawBoard(Canvas& c) const {
   for (int col = 0; col < kBoardCols; ++col) {
     for (int row = 0; row < kBoardRows; ++row) {
-      DrawBlock(col, row, PzlField.GetNum(col, row));
+      DrawTile(c, col, row, PzlField.GetNum(col, row));
     }
   }
 
-  Canvas& c = BackBuffer->canvas;
   c.PenColor = kRed;
   c.PenWidth = kLimitLineWidth;
   const int limitY = kBoardTop + kTileSize * PzlField.FLimitRows;
@@ -43,7 +45,7 @@ void TFrm_Main::DrawBoard() {
     const int col = static_cast<std::int8_t>(pos & 0xFF);
     const int row = static_cast<std::int8_t>(pos >> 8);
     for (int i = 0; i < kPieceDigits; ++i) {
-      DrawBlock(col, row - i, PzlField.GetBlockNum(static_cast<std::uint8_t>(i)));
+      DrawTile(c, col, row - i, PzlField.GetBlockNum(static_cast<std::uint8_t>(i)));
     }
   }
 }

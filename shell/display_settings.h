@@ -15,8 +15,8 @@ struct ScaleRequest {
   bool automatic = true;
   int factor = kMinScale;  // kMinScale..kMaxScale when not automatic
 
-  static ScaleRequest Auto() { return {}; }
-  static ScaleRequest Fixed(int factor) { return {false, factor}; }
+  static constexpr ScaleRequest Auto() { return {}; }
+  static constexpr ScaleRequest Fixed(int factor) { return {false, factor}; }
   bool operator==(const ScaleRequest&) const = default;
 };
 

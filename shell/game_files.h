@@ -1,4 +1,4 @@
-// The seam's files part: the single-copy guard, where this copy keeps its
+// The seam's files part: the single-instance guard, where this copy keeps its
 // files, the settings text and the replays kept. The platform reads and
 // writes the real ones; tests keep them in memory.
 #pragma once
@@ -55,6 +55,9 @@ class GameFiles {
   // window among the player's replays. Never throws: a replay that cannot be
   // written is reported once, and neither the game nor the settings suffer.
   virtual void KeepReplay(const Replay& replay) = 0;
+  // The folder the replays are kept in, for the player to be told; empty
+  // where there is none.
+  virtual std::string ReplayFolder() { return {}; }
   // Removes the temporary files that settings writes cut short by a crash or a
   // kill left beside the settings file. Asked only while this copy holds the
   // guard, so no other copy can be in the middle of a write.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "bitmap.h"
 #include "display_settings.h"
@@ -21,6 +22,10 @@ inline constexpr int kScreenHeight = 480;
 inline constexpr std::uint16_t kVkPause = 19;
 inline constexpr std::uint16_t kVkEscape = 27;
 inline constexpr std::uint16_t kVkF11 = 122;
+// The title's keys for the game's own screens: help, records, settings.
+inline constexpr std::uint16_t kVkF1 = 112;
+inline constexpr std::uint16_t kVkF2 = 113;
+inline constexpr std::uint16_t kVkF3 = 114;
 
 // What a game controller's buttons and sticks mean to the game; the platform
 // maps each pad onto these.
@@ -32,6 +37,17 @@ enum class PadInput : std::uint8_t {
   Rotate,
   Start,
   Other,  // any other button: nothing in play, but it leaves the key configuration
+  // Buttons with a meaning on the title only (nothing in play, like Other):
+  Help,      // the help screen
+  Settings,  // the settings screen (the last of them: arrays by input end here)
+};
+
+// A change of how the window is shown, made by the player inside the game
+// (the settings screen), for the platform to carry out at once.
+struct DisplayChange {
+  std::optional<ScaleRequest> scale;
+  std::optional<bool> fullscreen;
+  bool Empty() const { return !scale && !fullscreen; }
 };
 
 class GameWindow {
@@ -88,6 +104,12 @@ class GameWindow {
   // The player switched the window to the full screen or back; the choice is
   // kept for the next start.
   virtual void FullscreenToggled(bool fullscreen) = 0;
+  // How the window is shown once it opens: the scale asked for (by the
+  // command line for this run, the settings or neither) and the full screen.
+  virtual void ShownAs(ScaleRequest /*scale*/, bool /*fullscreen*/) {}
+  // What the player changed in the game about how the window is shown since
+  // the last call; the platform asks after every event.
+  virtual DisplayChange TakeDisplayChange() { return {}; }
   // The window has shown all it had to show and asks to be closed.
   virtual bool WantsToQuit() const = 0;
   // Writes the settings; always returns, so the window can always close.

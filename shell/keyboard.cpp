@@ -18,12 +18,12 @@ void TFrm_Main::FormKeyDown(std::uint16_t& Key) {
     return;
   }
   // The first equal key decides, in this order.
-  const std::pair<std::uint16_t, std::uint8_t> keys[] = {{KeyLeft, action::kLeft},
-                                                         {KeyDown, action::kDown},
-                                                         {KeyRight, action::kRight},
-                                                         {KeyRotate, action::kRotate},
-                                                         {KeyDown2, action::kDown2}};
-  std::uint8_t action = action::kNone;
+  const std::pair<std::uint16_t, Action> keys[] = {{KeyLeft, Action::Left},
+                                                   {KeyDown, Action::Down},
+                                                   {KeyRight, Action::Right},
+                                                   {KeyRotate, Action::Rotate},
+                                                   {KeyDown2, Action::Down2}};
+  Action action = Action::None;
   for (const auto& [key, bit] : keys) {
     if (Key == key) {
       action = bit;
@@ -33,8 +33,8 @@ void TFrm_Main::FormKeyDown(std::uint16_t& Key) {
   ActionDown(action);
 }
 
-void TFrm_Main::ActionDown(std::uint8_t action) {
-  if (HeldKeys != action::kNone) {
+void TFrm_Main::ActionDown(Action action) {
+  if (HeldKeys != Action::None) {
     return;
   }
   const SoundWatch heard(*this, action);
@@ -42,20 +42,20 @@ void TFrm_Main::ActionDown(std::uint8_t action) {
   RepeatWait = kRepeatDelay;
   HeldKeys = action;
   switch (action) {
-    case action::kLeft:
+    case Action::Left:
       Btn_LeftClick();
       break;
-    case action::kDown:
+    case Action::Down:
       Btn_DownClick();
       RepeatWait = 0;
       break;
-    case action::kRight:
+    case Action::Right:
       Btn_RightClick();
       break;
-    case action::kRotate:
+    case Action::Rotate:
       Btn_RotateClick();
       break;
-    case action::kDown2:
+    case Action::Down2:
       Btn_Down2Click();
       RepeatWait = 0;
       break;
@@ -65,33 +65,33 @@ void TFrm_Main::ActionDown(std::uint8_t action) {
 }
 
 void TFrm_Main::FormKeyUp() {
-  if (HeldKeys != action::kNone) {
+  if (HeldKeys != Action::None) {
     Record(ReplayInput::Release);
   }
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
 }
 
 void TFrm_Main::AppDeactivate() {
   Record(ReplayInput::FocusLost);
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
 }
 
 void TFrm_Main::AutoRepeat() {
-  if (HeldKeys == action::kNone) {
+  if (HeldKeys == Action::None) {
     return;
   }
   if (RepeatWait > 0) {
     --RepeatWait;
     return;
   }
-  if (HeldKeys & action::kRotate) {
+  if (Holds(HeldKeys, Action::Rotate)) {
     return;
   }
-  if (HeldKeys & action::kLeft) {
+  if (Holds(HeldKeys, Action::Left)) {
     Btn_LeftClick();
-  } else if (HeldKeys & action::kDown) {
+  } else if (Holds(HeldKeys, Action::Down)) {
     Btn_DownClick();
-  } else if (HeldKeys & action::kRight) {
+  } else if (Holds(HeldKeys, Action::Right)) {
     Btn_RightClick();
   }
 }

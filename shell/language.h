@@ -1,7 +1,7 @@
 // Which language the game speaks: the command line's --lang, else the
 // settings file's [Display] Language, else the session's locale. A language is
 // named by its code: "ja" for Japanese, the game's own, and the code of each
-// catalogue compiled in ("en").
+// catalogue compiled in ("en", "de", "es").
 #pragma once
 
 #include <optional>
@@ -17,7 +17,8 @@ inline constexpr std::string_view kEnglish = "en";
 
 // "ja", then the catalogues' codes in the order the build lists them.
 std::vector<std::string_view> LanguageCodes();
-// The codes for a message about a value that is none of them: "ja or en".
+// The codes for a message about a value that is none of them:
+// "ja, en, de or es".
 std::string LanguageChoices();
 // A code of LanguageCodes in any letter case, as that code; nullopt for
 // anything else.

@@ -25,7 +25,7 @@ void TFrm_Main::FormCreate() {
   SubFlag = 0;
   PzlField.Create(kBoardCols, kBoardRows);
   ReadSettings();
-  HeldKeys = action::kNone;
+  HeldKeys = Action::None;
   RefleshImage();
 }
 

@@ -8,15 +8,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "bitmap.h"
 #include "display_settings.h"
 #include "engine_ports.h"
 #include "game_window.h"
 #include "language.h"
+#include "own_screen.h"
 #include "pausable_clock.h"
 #include "pzl_field.h"
 #include "replay.h"
@@ -60,7 +64,7 @@ struct Desktop {
 
  private:
   static SoundSeam& Silent() {
-    static NoSound none;
+    static NullSound none;
     return none;
   }
 };
@@ -127,18 +131,25 @@ class TFrm_Main final : public GameWindow {
   void PadReleased() override { FormKeyUp(); }
   void PadLost() override;
   DisplaySettings DisplayChoice() const override { return Display; }
-  void FullscreenToggled(bool fullscreen) override { FullscreenChosen = fullscreen; }
+  void FullscreenToggled(bool fullscreen) override {
+    FullscreenChosen = fullscreen;
+    Shown.fullscreen = fullscreen;
+  }
+  void ShownAs(ScaleRequest scale, bool fullscreen) override { Shown = {scale, fullscreen}; }
+  DisplayChange TakeDisplayChange() override { return std::exchange(displayChange_, {}); }
   bool WantsToQuit() const override { return false; }
   bool Close() override { return FormClose(); }
 
-  // The press of an action's key (an action bit, or action::kNone for a key of no
+  // The press of an action's key (an action bit, or Action::None for a key of no
   // action) from the keyboard or a pad, by the rules of the held key.
-  void ActionDown(std::uint8_t action);
+  void ActionDown(Action action);
 
+  // --- The design's state: the five screens, the field, the keys and the
+  // high scores, named and meant as the design has them. -----------------
   TScreenMode FMode = TScreenMode::smTitle;
 
-  // The shell's state. One window exists per process, so these live here
-  // rather than as globals; tests build as many windows as they like.
+  // One window exists per process, so these live here rather than as
+  // globals; tests build as many windows as they like.
   std::string AppDir;
   std::optional<Bitmap> TileSheet;
   std::optional<Bitmap> BackBuffer;
@@ -164,8 +175,10 @@ class TFrm_Main final : public GameWindow {
   std::uint16_t KeyRight = kDefaultKeyRight;
   std::uint16_t KeyRotate = kDefaultKeyRotate;
   std::uint16_t KeyDown2 = kDefaultKeyDown2;
-  std::uint8_t HeldKeys = action::kNone;
+  Action HeldKeys = Action::None;
   std::uint8_t RepeatWait = 0;
+
+  // --- The rebuild's own state, a group per concern. -------------------
 
   // The pause: a running game stopped by the player, by a focus loss (unless
   // the settings say PauseOnFocusLoss=0) or by the loss of the pad in use.
@@ -174,35 +187,95 @@ class TFrm_Main final : public GameWindow {
   // Set by a pause: the keyboard's repeats of a key held down since are not
   // presses; a key acts again once it is pressed anew.
   bool IgnoreKeyRepeats = false;
-  // The keys as they were when the key configuration opened, for its Escape.
-  std::array<std::uint16_t, 5> KeysBeforeCapture{};
-  // The [Display] entries as read, and the full-screen choice the player made
-  // during this run, which the close writes; nothing is written without one.
+
+  // The display: the [Display] entries as read, and the full-screen choice
+  // the player made during this run, which the close writes; nothing is
+  // written without one.
   DisplaySettings Display;
   std::optional<bool> FullscreenChosen;
+  // How the window is shown, as the platform tells (the command line's
+  // choice for this run included) and the settings screen changes it.
+  struct ShownDisplay {
+    ScaleRequest scale;
+    bool fullscreen = false;
+  };
+  ShownDisplay Shown;
+
   // The language of the texts: chosen when the settings are read, from them
   // and the sources the window was made with.
   std::string_view TextLanguage = kJapanese;
 
-  // M's mute, the [Sound] entries as read, and the mute as M left it when it
-  // was pressed during this run, which the close writes. What is heard goes
-  // to the desktop's sound (see SoundWatch).
-  bool Muted = false;
-  int Volume = kDefaultVolume;
-  std::optional<bool> MuteChosen;
-  // The links of the chain under way whose scans found sets: the erase's pitch.
-  int ChainLinks = 0;
+  // The sound. What is heard goes to the desktop's sound (see SoundWatch).
+  struct SoundState {
+    // M's mute, and the [Sound] entries as read.
+    bool Muted = false;
+    int Volume = kDefaultVolume;
+    // The mute as M left it when it was pressed during this run, which the
+    // close writes.
+    std::optional<bool> MuteChosen;
+    // The links of the chain under way whose scans found sets: the erase's
+    // pitch.
+    int ChainLinks = 0;
+  };
+  SoundState Sound;
   void Hear(Effect effect, int link = 1);
   // M, unless an action has it.
   bool IsMuteKey(std::uint16_t key) const;
+  bool IsActionKey(std::uint16_t key) const;
   void ToggleMute();
 
+  // The settings file beyond the design's reading of it, and the key
+  // configuration's way back.
+  // The keys as they were when the key configuration opened, for its Escape.
+  std::array<std::uint16_t, 5> KeysBeforeCapture{};
   // A high score that the settings file held in a form we could not read is
   // not written back unless a game of its mode beats it.
   std::array<bool, 2> HighScoreKnown{true, true};
   // False when the settings file existed but could not be read at all; the
   // close then leaves it alone rather than replace what we never saw.
   bool SettingsReadable = true;
+
+  // What the settings screen changed, for the close to write: nothing it
+  // left alone is written (the mute it shares with M, Sound.MuteChosen, and
+  // the full screen with F11, FullscreenChosen).
+  struct SettingsChosen {
+    std::optional<std::string_view> language;
+    std::optional<int> volume;
+    std::optional<ScaleRequest> scale;
+    std::optional<bool> pauseOnFocusLoss;
+  };
+  SettingsChosen Chosen;
+  // The settings screen's changes, each in effect at once.
+  void ChooseLanguage(std::string_view code);
+  void ChooseMuted(bool muted);
+  void ChooseVolume(int volume);
+  void ChooseScale(ScaleRequest scale);
+  void ChooseFullscreen(bool fullscreen);
+  void ChoosePauseOnFocusLoss(bool on);
+
+  // The ways into the game's own screens and out of a paused game. The key
+  // configuration from the settings is the design's, as Down opens it.
+  void OpenHelp();
+  void OpenSettings();
+  void OpenKeyConfig();
+  void OpenPauseMenu(int row = 0);
+  // A paused game ended and kept as an unfinished replay, its score raising
+  // no high score: started afresh in its mode, or left for the title.
+  void RestartGame();
+  void QuitToTitle();
+  // Where this copy keeps its files, for the help screen.
+  std::string SettingsFilePath() const { return files_.SettingsPath(); }
+  std::string ReplayFolderPath() const { return files_.ReplayFolder(); }
+  // A text of the design's screens that names a key, naming the keys in use
+  // (the text itself, translated, while they are the defaults).
+  std::string KeyText(const char* text) const;
+
+  // The game's own screens (own_screen.h): at most one is on show, over the
+  // design's screen it was opened from. `back` runs when it leaves, to
+  // return there (without one, that screen is drawn anew).
+  void OpenScreen(std::unique_ptr<OwnScreen> screen, std::function<void()> back = {});
+  void CloseScreen();
+  const OwnScreen* ScreenOnShow() const { return screen_.get(); }
 
  private:
   void LoadTileSheet();
@@ -212,7 +285,7 @@ class TFrm_Main final : public GameWindow {
   // Black from x = fromX to the right edge, white text from here on: how
   // every screen, and the panel beside the board, starts.
   static void ClearScreen(Canvas& c, int fromX = 0);
-  void DrawPlayHeading(Canvas& c);
+  void DrawPlayHeading(Canvas& c) const;
   void EndGameCountdown();
   // A strictly greater score of the mode played becomes its high score.
   void UpdateHighScore();
@@ -221,7 +294,7 @@ class TFrm_Main final : public GameWindow {
   // What the replay keeps: inputs while a game is recorded, the deadline the
   // game saw pass, each tick, and the replay once the game ends or closes.
   void Record(ReplayInput input);
-  void Record(std::uint8_t action);
+  void Record(Action action);
   void RecordDeadline();
   void RecordTick();
   void FinishRecording();
@@ -231,20 +304,39 @@ class TFrm_Main final : public GameWindow {
   void ReadDisplaySettings(const IniText& ini, const std::string& path);
   void ReadSoundSettings(const IniText& ini, const std::string& path);
   void WriteSoundSettings(IniText& ini) const;
-  void DrawPause(Canvas& c);
+  // What a step of the screen on show asks for; the screen drawn and shown.
+  void Follow(ScreenStep step);
+  void ShowOwnScreen();
   void HandOver();
   bool Drawing() const { return role_.Draws() || drawingAsked_; }
   // The board, its limit line and the falling piece; the text layer of the
   // current screen. RefleshImage and RefleshText draw them and hand over.
-  void DrawBoard();
-  void DrawTexts(Canvas& c);
+  void DrawBoard(Canvas& c) const;
+  void DrawTile(Canvas& c, int col, int row, int tile) const;
+  void DrawTexts(Canvas& c) const;
 
-  void DrawTitle(Canvas& c);
-  void DrawKeyConfig(Canvas& c);
-  void DrawAbout(Canvas& c);
-  void DrawStatusPanel(Canvas& c);
+  void DrawTitle(Canvas& c) const;
+  void DrawKeyConfig(Canvas& c) const;
+  void DrawAbout(Canvas& c) const;
+  void DrawStatusPanel(Canvas& c) const;
 
+  std::unique_ptr<OwnScreen> screen_;
+  std::function<void()> back_;
+  // The screen that left last, kept until the next one leaves: a screen may
+  // leave from inside its own handler.
+  std::unique_ptr<OwnScreen> retired_;
+  void DropScreen();
+  bool OnTitle(std::uint16_t key);
+  // A paused game ended, its replay kept unfinished; nothing drawn.
+  void EndPausedGame();
+  DisplayChange displayChange_;
+  // The game drawn anew (heading, board, panel) under the screen of our own
+  // that goes back to it.
+  void ShowGameUnder();
+
+  // The replays: what the window is for, and the pace a watched one goes at.
   const WindowRole role_;
+  int replaySpeed_ = 1;
   const LanguageSources languages_;
   bool drawingAsked_ = false;
   // A tick run late, which by QuietTicks shows nothing new: its text redraw
@@ -254,7 +346,6 @@ class TFrm_Main final : public GameWindow {
   // Whether the board has been drawn since the game began: the game shows
   // its heading alone until the first change the game reports.
   bool boardShown_ = false;
-  int replaySpeed_ = 1;
   GameFiles& files_;
   GamePictures& pictures_;
   GameMessages& messages_;

@@ -32,18 +32,21 @@ std::uint32_t TicksBeforeTheClockTurns(double spanDays) {
 
 }  // namespace
 
-// A picture drawn and not yet shown (a game's start shows its heading with
-// the first tick) is shown by the next tick; a held key repeats (or counts
-// down to its repeat) on every tick, and the count-up moves the score on
-// every tick. Otherwise the ticks of the step wait only count, the game-over
-// pause only counts towards the title, and the ten-minute clock shows the
-// same second.
+// A screen of our own on show (the pause among them) runs no game: it
+// costs nothing unless it asks for ticks. A picture drawn and not yet shown (a game's start shows
+// its heading with the first tick) is shown by the next tick; a held key repeats (or counts down to
+// its repeat) on every tick, and the count-up moves the score on every tick. Otherwise the ticks of
+// the step wait only count, the game-over pause only counts towards the title, and the ten-minute
+// clock shows the same second.
 std::uint32_t TFrm_Main::QuietTicks() const {
-  if (!TimerHasWork(FMode) || Paused) {
+  if (screen_) {
+    return screen_->WantsTicks() ? 0 : kNoTicks;
+  }
+  if (!TimerHasWork(FMode)) {
     return kNoTicks;
   }
   const TPzlField& f = PzlField;
-  if (!BackBuffer->Drawn().empty() || HeldKeys != action::kNone ||
+  if (!BackBuffer->Drawn().empty() || HeldKeys != Action::None ||
       (!f.FGameOver && f.FPending > 0 && f.FRate == 1)) {
     return 0;
   }

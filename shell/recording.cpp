@@ -7,7 +7,7 @@
 
 namespace veldran {
 
-void TFrm_Main::Record(std::uint8_t action) {
+void TFrm_Main::Record(Action action) {
   Record(RecordedPress(action));
 }
 

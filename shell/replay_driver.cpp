@@ -37,8 +37,8 @@ void ReplayDriver::Start() {
   form_.FMode = TScreenMode::smTitle;
   form_.SubState = 1;
   form_.SubFlag = replay_.mode == ReplayMode::TenMinutes ? 1 : 0;
-  form_.HeldKeys = action::kNone;
-  form_.ActionDown(action::kRotate);
+  form_.HeldKeys = Action::None;
+  form_.ActionDown(Action::Rotate);
 }
 
 ReplayStep ReplayDriver::Step(std::size_t& budget) {
@@ -83,7 +83,7 @@ void ReplayDriver::Apply(const ReplayRecord& record) {
     case ReplayInput::Right:
     case ReplayInput::Rotate:
     case ReplayInput::Down2:
-      form_.ActionDown(PressedAction(record.input).value_or(action::kNone));
+      form_.ActionDown(PressedAction(record.input).value_or(Action::None));
       break;
     case ReplayInput::Release:
       form_.FormKeyUp();

@@ -8,15 +8,15 @@
 namespace veldran {
 namespace {
 
-constexpr std::pair<std::uint8_t, ReplayInput> kPresses[] = {
-    {action::kNone, ReplayInput::NoActionKey}, {action::kLeft, ReplayInput::Left},
-    {action::kDown, ReplayInput::Down},        {action::kRight, ReplayInput::Right},
-    {action::kRotate, ReplayInput::Rotate},    {action::kDown2, ReplayInput::Down2},
+constexpr std::pair<Action, ReplayInput> kPresses[] = {
+    {Action::None, ReplayInput::NoActionKey}, {Action::Left, ReplayInput::Left},
+    {Action::Down, ReplayInput::Down},        {Action::Right, ReplayInput::Right},
+    {Action::Rotate, ReplayInput::Rotate},    {Action::Down2, ReplayInput::Down2},
 };
 
 }  // namespace
 
-ReplayInput RecordedPress(std::uint8_t action) {
+ReplayInput RecordedPress(Action action) {
   for (const auto& [bit, input] : kPresses) {
     if (bit == action) {
       return input;
@@ -25,7 +25,7 @@ ReplayInput RecordedPress(std::uint8_t action) {
   return ReplayInput::NoActionKey;
 }
 
-std::optional<std::uint8_t> PressedAction(ReplayInput input) {
+std::optional<Action> PressedAction(ReplayInput input) {
   for (const auto& [bit, recorded] : kPresses) {
     if (recorded == input) {
       return bit;

@@ -6,14 +6,15 @@
 #include <optional>
 
 #include "replay.h"
+#include "shell_state.h"
 
 namespace veldran {
 
 // A press as the replay records it: `action` is the bit of the action
-// pressed, or action::kNone for a key of no action.
-ReplayInput RecordedPress(std::uint8_t action);
+// pressed, or Action::None for a key of no action.
+ReplayInput RecordedPress(Action action);
 // The action a recorded press stands for; nullopt for an input that is no
 // press.
-std::optional<std::uint8_t> PressedAction(ReplayInput input);
+std::optional<Action> PressedAction(ReplayInput input);
 
 }  // namespace veldran

@@ -7,6 +7,7 @@
 #include "board_geometry.h"
 #include "catalogue.h"
 #include "formats.h"
+#include "key_names.h"
 #include "main_form.h"
 #include "version.h"
 
@@ -59,6 +60,8 @@ constexpr TextRow kTitlePage0[] = {
     {80, 350, 10, N_("左ボタン(A)でバージョン情報を表示")},
     {80, 365, 10, N_("落下ボタン(S)で使用するキーを変更できます")},
     kTitleVersion,
+    // The one line of ours on the design's screens: the ways to our own.
+    {80, 455, 10, N_("F1 ヘルプ   F2 記録   F3 設定")},
 };
 
 constexpr TextRow kTitlePage1[] = {
@@ -88,10 +91,6 @@ constexpr TextRow kAboutScreen[] = {
     {90, 250, 10, N_("回転ボタン(J)でタイトルに戻ります")},
 };
 
-// Over the board while a game is paused, inside the board's rectangle.
-constexpr TextRow kPauseText = {114, 190, 16, N_("ポーズ中")};
-constexpr TextRow kPauseHint = {127, 220, 10, N_("Escで再開")};
-
 // Drawn once when a game starts; nothing in the game covers it.
 constexpr TextRow kPlayHeading = {10, 10, 15, kName};
 constexpr TextRow kEndlessHeading = {45, 35, 10, "ENDLESS MODE"};
@@ -111,14 +110,48 @@ constexpr const char* kKeyPrompts[] = {
 // For a capture step beyond the five actions, which the game never reaches.
 constexpr const char* kUnknownKeyPrompt = N_("!エラー!ボタンに設定するキーを押してください");
 
+// The design's texts that name a key, and the same with the keys in use,
+// drawn instead once a key they name is not the default.
+struct KeyedText {
+  std::string_view text;
+  const char* withKeys;
+  std::uint16_t TFrm_Main::*first;
+  std::uint16_t firstDefault;
+  std::uint16_t TFrm_Main::*second = nullptr;
+  std::uint16_t secondDefault = 0;
+};
+const KeyedText kKeyedTexts[] = {
+    // TRANSLATORS: %1 (and %2) name the keys in use, once they differ from
+    // the defaults the texts beside these name.
+    {"回転ボタン(J)でゲームスタート", N_("回転ボタン(%1)でゲームスタート"), &TFrm_Main::KeyRotate,
+     kDefaultKeyRotate},
+    {"A..左", N_("%1..左"), &TFrm_Main::KeyLeft, kDefaultKeyLeft},
+    {"D..右", N_("%1..右"), &TFrm_Main::KeyRight, kDefaultKeyRight},
+    {"S..落下", N_("%1..落下"), &TFrm_Main::KeyDown, kDefaultKeyDown},
+    {"W..即時落下", N_("%1..即時落下"), &TFrm_Main::KeyDown2, kDefaultKeyDown2},
+    {"J..回転(並びを変える)", N_("%1..回転(並びを変える)"), &TFrm_Main::KeyRotate,
+     kDefaultKeyRotate},
+    {"左ボタン(A)でバージョン情報を表示", N_("左ボタン(%1)でバージョン情報を表示"),
+     &TFrm_Main::KeyLeft, kDefaultKeyLeft},
+    {"落下ボタン(S)で使用するキーを変更できます", N_("落下ボタン(%1)で使用するキーを変更できます"),
+     &TFrm_Main::KeyDown, kDefaultKeyDown},
+    {"落下ボタンでカーソルを動かして、回転ボタンで決定してください",
+     N_("落下ボタン(%1)で選んで、回転ボタン(%2)で決定してください"), &TFrm_Main::KeyDown,
+     kDefaultKeyDown, &TFrm_Main::KeyRotate, kDefaultKeyRotate},
+    {"回転ボタン(J)でタイトルに戻ります", N_("回転ボタン(%1)でタイトルに戻ります"),
+     &TFrm_Main::KeyRotate, kDefaultKeyRotate},
+};
+
 void Draw(Canvas& c, const TextRow& row, std::string_view language) {
   c.FontSize = row.size;
   c.TextOut(row.x, row.y, Translate(language, row.text));
 }
 
-void Draw(Canvas& c, std::span<const TextRow> rows, std::string_view language) {
+// The rows, each naming the keys in use where it names a key.
+void DrawKeyed(Canvas& c, std::span<const TextRow> rows, const TFrm_Main& form) {
   for (const TextRow& row : rows) {
-    Draw(c, row, language);
+    c.FontSize = row.size;
+    c.TextOut(row.x, row.y, form.KeyText(row.text));
   }
 }
 
@@ -130,7 +163,7 @@ void TFrm_Main::ClearScreen(Canvas& c, int fromX) {
   c.FontColor = kWhite;
 }
 
-void TFrm_Main::DrawPlayHeading(Canvas& c) {
+void TFrm_Main::DrawPlayHeading(Canvas& c) const {
   ClearScreen(c);
   Draw(c, kPlayHeading, TextLanguage);
   Draw(c, FMode == TScreenMode::smTenMinutes ? kTenMinutesHeading : kEndlessHeading, TextLanguage);
@@ -145,10 +178,13 @@ void TFrm_Main::RefleshText() {
     return;
   }
   DrawTexts(BackBuffer->canvas);
+  if (screen_) {
+    screen_->Draw(BackBuffer->canvas);
+  }
   HandOver();
 }
 
-void TFrm_Main::DrawTexts(Canvas& c) {
+void TFrm_Main::DrawTexts(Canvas& c) const {
   switch (FMode) {
     case TScreenMode::smTitle:
       DrawTitle(c);
@@ -166,19 +202,20 @@ void TFrm_Main::DrawTexts(Canvas& c) {
 }
 
 // Everything a frame shows, as the changes drawn one by one would have left
-// it: the heading and the board of a game, the texts, the pause.
+// it: the heading and the board of a game, the texts, the screen of our own
+// on show (the pause among them).
 void TFrm_Main::ShowCurrentScreen() {
   drawingAsked_ = true;
   Canvas& c = BackBuffer->canvas;
   if (IsPlayMode(FMode)) {
     DrawPlayHeading(c);
     if (boardShown_) {
-      DrawBoard();
+      DrawBoard(c);
     }
   }
   DrawTexts(c);
-  if (Paused) {
-    DrawPause(c);
+  if (screen_) {
+    screen_->Draw(c);
   }
   HandOver();
   drawingAsked_ = false;
@@ -196,13 +233,30 @@ void TFrm_Main::PrepareFirstScreen(TextRasterizer& font) const {
   font.Render(std::string(kEndlessScoreLabel) + kTenMinutesScoreLabel + "0123456789-", 10);
 }
 
-void TFrm_Main::DrawTitle(Canvas& c) {
+std::string TFrm_Main::KeyText(const char* text) const {
+  for (const KeyedText& keyed : kKeyedTexts) {
+    if (keyed.text != text) {
+      continue;
+    }
+    const bool second = keyed.second != nullptr;
+    if (this->*keyed.first == keyed.firstDefault &&
+        (!second || this->*keyed.second == keyed.secondDefault)) {
+      break;
+    }
+    return FillIn(Translate(TextLanguage, keyed.withKeys),
+                  KeyName(this->*keyed.first, TextLanguage),
+                  second ? KeyName(this->*keyed.second, TextLanguage) : std::string());
+  }
+  return std::string(Translate(TextLanguage, text));
+}
+
+void TFrm_Main::DrawTitle(Canvas& c) const {
   ClearScreen(c);
   Draw(c, kTitleName, TextLanguage);
   if (SubState == 0) {
-    Draw(c, kTitlePage0, TextLanguage);
+    DrawKeyed(c, kTitlePage0, *this);
   } else {
-    Draw(c, kTitlePage1, TextLanguage);
+    DrawKeyed(c, kTitlePage1, *this);
     Draw(c, SubFlag == 0 ? kCursorEndless : kCursorTenMinutes, TextLanguage);
   }
   Draw(c, kHighScoreHeading, TextLanguage);
@@ -210,7 +264,7 @@ void TFrm_Main::DrawTitle(Canvas& c) {
   c.TextOut(440, 40, kTenMinutesScoreLabel + ScoreText(HighScore2));
 }
 
-void TFrm_Main::DrawKeyConfig(Canvas& c) {
+void TFrm_Main::DrawKeyConfig(Canvas& c) const {
   ClearScreen(c);
   const bool known = SubState >= 0 && SubState < static_cast<int>(std::size(kKeyPrompts));
   c.TextOut(10, 10, Translate(TextLanguage, N_("キー変更モード")));
@@ -218,14 +272,25 @@ void TFrm_Main::DrawKeyConfig(Canvas& c) {
   if (SubFlag != 0) {
     c.TextOut(80, 120, Translate(TextLanguage, N_("キーが重複しています")));
   }
+  // The key the action has now, once it is not the default the title
+  // names; in the capture's order: Left, Down, Right, Down2, Rotate.
+  const std::uint16_t now[] = {KeyLeft, KeyDown, KeyRight, KeyDown2, KeyRotate};
+  const std::uint16_t defaults[] = {kDefaultKeyLeft, kDefaultKeyDown, kDefaultKeyRight,
+                                    kDefaultKeyDown2, kDefaultKeyRotate};
+  if (known && now[SubState] != defaults[SubState]) {
+    // TRANSLATORS: the key the action asked for has now.
+    c.TextOut(
+        80, 145,
+        FillIn(Translate(TextLanguage, N_("今のキー: %1")), KeyName(now[SubState], TextLanguage)));
+  }
 }
 
-void TFrm_Main::DrawAbout(Canvas& c) {
+void TFrm_Main::DrawAbout(Canvas& c) const {
   ClearScreen(c);
-  Draw(c, kAboutScreen, TextLanguage);
+  DrawKeyed(c, kAboutScreen, *this);
 }
 
-void TFrm_Main::DrawStatusPanel(Canvas& c) {
+void TFrm_Main::DrawStatusPanel(Canvas& c) const {
   ClearScreen(c, kPanelLeft);
   const bool tenMinutes = FMode == TScreenMode::smTenMinutes;
   c.FontSize = 10;
@@ -250,16 +315,6 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) {
       Draw(c, {140, 190, 20, "HIGH SCORE!!"}, TextLanguage);
     }
   }
-}
-
-// The board and its limit line are covered whole: a pause gives no time to
-// plan. The panel stays as it was, its score and time standing.
-void TFrm_Main::DrawPause(Canvas& c) {
-  c.BrushColor = kBlack;
-  c.FillRect(kBoardLeft, kBoardTop, kPanelLeft, kBoardTop + kTileSize * kBoardRows);
-  c.FontColor = kWhite;
-  Draw(c, kPauseText, TextLanguage);
-  Draw(c, kPauseHint, TextLanguage);
 }
 
 // The window keeps what it was shown, so it takes over only what was drawn

@@ -84,6 +84,8 @@ void TFrm_Main::ReadSettings() {
   }
   ReadDisplaySettings(ini, path);
   ReadSoundSettings(ini, path);
+  // Until the platform tells how the window opened.
+  Shown = {Display.scale.value_or(ScaleRequest::Auto()), Display.fullscreen.value_or(false)};
 }
 
 namespace {
@@ -121,7 +123,8 @@ void TFrm_Main::ReadDisplaySettings(const IniText& ini, const std::string& path)
       ignored(kDisplaySection, "Fullscreen", *value, "0 or 1");
     }
   }
-  // Read, never written: the player's own choice, kept as they wrote it.
+  // Written only when changed on the settings screen: otherwise the
+  // player's own choice, kept as they wrote it.
   std::optional<std::string_view> language;
   if (const auto value = ini.Read(kDisplaySection, "Language")) {
     language = ParseLanguage(*value);
@@ -163,6 +166,16 @@ bool TFrm_Main::FormClose() {
     }
     if (FullscreenChosen) {
       ini.Write(kDisplaySection, "Fullscreen", *FullscreenChosen ? "1" : "0");
+    }
+    if (Chosen.language) {
+      ini.Write(kDisplaySection, "Language", std::string(*Chosen.language));
+    }
+    if (Chosen.scale) {
+      ini.Write(kDisplaySection, "Scale",
+                Chosen.scale->automatic ? "auto" : std::to_string(Chosen.scale->factor));
+    }
+    if (Chosen.pauseOnFocusLoss) {
+      ini.Write(kGameSection, "PauseOnFocusLoss", *Chosen.pauseOnFocusLoss ? "1" : "0");
     }
     WriteSoundSettings(ini);
     profile.text = ini.Text();

@@ -26,16 +26,31 @@ inline bool TimerHasWork(TScreenMode mode) {
   return IsPlayMode(mode);
 }
 
-// Bit values of the five actions: what HeldKeys holds (the action whose key
-// is held down, at most one at a time) and what a press stands for.
-namespace action {
-inline constexpr std::uint8_t kNone = 0;
-inline constexpr std::uint8_t kLeft = 1;
-inline constexpr std::uint8_t kDown = 2;
-inline constexpr std::uint8_t kRight = 4;
-inline constexpr std::uint8_t kRotate = 8;
-inline constexpr std::uint8_t kDown2 = 16;
-}  // namespace action
+// The five actions by their bit values: what a press stands for, and as a
+// set of bits what HeldKeys holds (the actions whose keys are held down).
+enum class Action : std::uint8_t {
+  None = 0,
+  Left = 1,
+  Down = 2,
+  Right = 4,
+  Rotate = 8,
+  Down2 = 16,
+};
+
+constexpr Action operator|(Action a, Action b) {
+  return static_cast<Action>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr Action operator&(Action a, Action b) {
+  return static_cast<Action>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+// The set without the actions of `b`.
+constexpr Action Without(Action a, Action b) {
+  return static_cast<Action>(static_cast<std::uint8_t>(a) & ~static_cast<std::uint8_t>(b));
+}
+// Whether the set `a` holds any action of `b`.
+constexpr bool Holds(Action a, Action b) {
+  return (a & b) != Action::None;
+}
 
 // Default key codes: A, S, D, J, W as virtual-key codes.
 inline constexpr std::uint16_t kDefaultKeyLeft = 65;

@@ -25,7 +25,7 @@ class SoundSeam {
 };
 
 // The seam's do-nothing twin: the window when nothing is to be heard.
-class NoSound final : public SoundSeam {
+class NullSound final : public SoundSeam {
  public:
   void Play(Effect, int) override {}
   void Silence() override {}

@@ -1,5 +1,6 @@
 // The [Sound] entries: Mute, read at window creation and written back only
-// when M switched it during the run, and Volume, read only.
+// when M or the settings screen switched it during the run, and Volume,
+// written back only when the settings screen changed it.
 #include <string>
 #include <string_view>
 
@@ -34,18 +35,21 @@ void TFrm_Main::ReadSoundSettings(const IniText& ini, const std::string& path) {
   if (const auto value = ini.Read(kSoundSection, "Volume")) {
     const auto number = ParseProfileInteger(*value);
     if (number && *number >= 0 && *number <= 100) {
-      Volume = *number;
+      Sound.Volume = *number;
     } else {
       ignored("Volume", *value, "a whole number from 0 to 100", "plays at full volume");
     }
   }
-  Muted = mute || sounds_.StartsMuted();
-  sounds_.SetVolume(Volume);
+  Sound.Muted = mute || sounds_.StartsMuted();
+  sounds_.SetVolume(Sound.Volume);
 }
 
 void TFrm_Main::WriteSoundSettings(IniText& ini) const {
-  if (MuteChosen) {
-    ini.Write(kSoundSection, "Mute", *MuteChosen ? "1" : "0");
+  if (Sound.MuteChosen) {
+    ini.Write(kSoundSection, "Mute", *Sound.MuteChosen ? "1" : "0");
+  }
+  if (Chosen.volume) {
+    ini.Write(kSoundSection, "Volume", std::to_string(*Chosen.volume));
   }
 }
 

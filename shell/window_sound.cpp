@@ -20,7 +20,7 @@ bool SevensMarked(const TPzlField& field) {
 
 }  // namespace
 
-SoundWatch::SoundWatch(TFrm_Main& form, std::uint8_t action)
+SoundWatch::SoundWatch(TFrm_Main& form, Action action)
     : form_(form), action_(action), before_(Take(form)) {}
 
 SoundWatch::~SoundWatch() {
@@ -71,17 +71,18 @@ void SoundWatch::HearGame(const Moment& after) {
     if (after.pieceCol != before.pieceCol) {
       form_.Hear(Effect::Move);
     }
-    if (action_ == action::kRotate) {
+    if (action_ == Action::Rotate) {
       form_.Hear(Effect::Rotate);
     }
   }
   if (before.pieceActive && !after.pieceActive) {
-    form_.ChainLinks = 0;
-    form_.Hear(action_ == action::kDown2 ? Effect::HardLanding : Effect::SoftLanding);
+    form_.Sound.ChainLinks = 0;
+    form_.Hear(action_ == Action::Down2 ? Effect::HardLanding : Effect::SoftLanding);
   }
   if (after.blockCount > before.blockCount) {
-    ++form_.ChainLinks;
-    form_.Hear(SevensMarked(form_.PzlField) ? Effect::Sevens : Effect::Erase, form_.ChainLinks);
+    ++form_.Sound.ChainLinks;
+    form_.Hear(SevensMarked(form_.PzlField) ? Effect::Sevens : Effect::Erase,
+               form_.Sound.ChainLinks);
   }
   if (after.wait < before.wait) {
     form_.Hear(Effect::SpeedUp);
@@ -89,21 +90,24 @@ void SoundWatch::HearGame(const Moment& after) {
 }
 
 void TFrm_Main::Hear(Effect effect, int link) {
-  if (!Muted && Volume > 0) {
+  if (!Sound.Muted && Sound.Volume > 0) {
     sounds_.Play(effect, link);
   }
 }
 
 bool TFrm_Main::IsMuteKey(std::uint16_t key) const {
-  return key == kVkMute && KeyLeft != kVkMute && KeyDown != kVkMute && KeyRight != kVkMute &&
-         KeyRotate != kVkMute && KeyDown2 != kVkMute;
+  return key == kVkMute && !IsActionKey(key);
+}
+
+bool TFrm_Main::IsActionKey(std::uint16_t key) const {
+  return key == KeyLeft || key == KeyDown || key == KeyRight || key == KeyRotate || key == KeyDown2;
 }
 
 // Unmuting clicks, so that the player hears the sound is back.
 void TFrm_Main::ToggleMute() {
-  Muted = !Muted;
-  MuteChosen = Muted;
-  if (Muted) {
+  Sound.Muted = !Sound.Muted;
+  Sound.MuteChosen = Sound.Muted;
+  if (Sound.Muted) {
     sounds_.Silence();
   } else {
     Hear(Effect::CursorMove);

@@ -21,9 +21,9 @@ inline constexpr int kDefaultVolume = 100;
 
 class SoundWatch {
  public:
-  // `action`: the action being run (an action bit), action::kNone for a tick or a
+  // `action`: the action being run (an action bit), Action::None for a tick or a
   // key of the key configuration.
-  explicit SoundWatch(TFrm_Main& form, std::uint8_t action = action::kNone);
+  explicit SoundWatch(TFrm_Main& form, Action action = Action::None);
   ~SoundWatch();
   SoundWatch(const SoundWatch&) = delete;
   SoundWatch& operator=(const SoundWatch&) = delete;
@@ -44,7 +44,7 @@ class SoundWatch {
   void HearGame(const Moment& after);
 
   TFrm_Main& form_;
-  std::uint8_t action_;
+  Action action_;
   Moment before_;
 };
 

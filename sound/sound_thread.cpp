@@ -1,17 +1,15 @@
 // The sound thread: asleep until there is word or the player's next moment.
 #include "sound_thread.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "clips.h"
+#include "thread_start.h"
 
 namespace veldran::sound {
 namespace {
@@ -53,17 +51,7 @@ SoundThread::SoundThread(std::unique_ptr<AudioDevice> device, std::chrono::milli
   // A close signal must land on the window's thread, where it interrupts the
   // event wait; the device's own threads, started from this one, inherit
   // the mask.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  try {
-    thread_ = std::thread(&SoundThread::Run, shared_);
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  thread_ = StartThreadWithoutSignals(&SoundThread::Run, shared_);
 }
 
 SoundThread::~SoundThread() {

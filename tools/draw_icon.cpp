@@ -85,10 +85,11 @@ constexpr int kBoardCells = 3;
 
 class Picture {
  public:
-  explicit Picture(int size) : image_{size, size, std::vector<Argb>(size * size, kClear)} {}
+  explicit Picture(int size)
+      : image_{size, size, std::vector<Argb>(static_cast<std::size_t>(size * size), kClear)} {}
 
   void Set(int x, int y, Argb colour) {
-    image_.pixels[static_cast<std::size_t>(y) * image_.width + x] = colour;
+    image_.pixels[static_cast<std::size_t>(y * image_.width + x)] = colour;
   }
   // Opaque fill from (x1, y1) up to but excluding (x2, y2).
   void Fill(int x1, int y1, int x2, int y2, Rgb colour) {
@@ -167,7 +168,7 @@ void DrawGlyph(Picture& picture, const Layout& layout, int left, int top, const 
   for (const auto& [offset, colour] : {std::pair{layout.shadow, shadow}, std::pair{0, kInk}}) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        if (glyph[y][x] == '#') {
+        if (glyph[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#') {
           const int px = x0 + x * scale + offset;
           const int py = y0 + y * scale + offset;
           picture.Fill(px, py, px + scale, py + scale, colour);
@@ -183,17 +184,17 @@ ArgbImage DrawIcon(const Layout& layout) {
   const int origin = (layout.size - extent) / 2;
   DrawBoard(picture, layout, origin);
   for (const Placed& block : kBlocks) {
-    const Rgb body = kBlockColour[block.digit - 1];
+    const Rgb body = kBlockColour[static_cast<std::size_t>(block.digit - 1)];
     const Rgb shadow = Mix(body, 0x000000, 170);
     const int left = origin + block.column * layout.cell + layout.grid;
     const int top = origin + block.row * layout.cell + layout.grid;
     DrawBlock(picture, layout, left, top, body);
     if (layout.face == Face::Large) {
-      DrawGlyph(picture, layout, left, top, kDigits[block.digit - 1], kGlyphWidth, kGlyphHeight,
-                shadow);
+      DrawGlyph(picture, layout, left, top, kDigits[static_cast<std::size_t>(block.digit - 1)],
+                kGlyphWidth, kGlyphHeight, shadow);
     } else if (layout.face == Face::Small) {
-      DrawGlyph(picture, layout, left, top, kSmallDigits[block.digit - 1], kSmallWidth,
-                kSmallHeight, shadow);
+      DrawGlyph(picture, layout, left, top, kSmallDigits[static_cast<std::size_t>(block.digit - 1)],
+                kSmallWidth, kSmallHeight, shadow);
     }
   }
   return picture.Image();

@@ -60,7 +60,7 @@ void DrawDigit(Bitmap& sheet, int left, const Glyph& glyph, Rgb shadow) {
   for (const auto& [offset, colour] : {std::pair{1, shadow}, std::pair{0, kInk}}) {
     for (int y = 0; y < kGlyphHeight; ++y) {
       for (int x = 0; x < kGlyphWidth; ++x) {
-        if (glyph[y][x] == '#') {
+        if (glyph[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#') {
           sheet.SetPixel(x0 + x + offset, y0 + y + offset, colour);
         }
       }
@@ -74,9 +74,10 @@ Bitmap DrawSheet() {
     DrawEmptyCell(sheet, tile * kTile);
   }
   for (int digit = 1; digit <= 7; ++digit) {
-    const Rgb body = kBlockColour[digit - 1];
+    const Rgb body = kBlockColour[static_cast<std::size_t>(digit - 1)];
     DrawBlock(sheet, digit * kTile, body);
-    DrawDigit(sheet, digit * kTile, kDigits[digit - 1], Mix(body, 0x000000, 170));
+    DrawDigit(sheet, digit * kTile, kDigits[static_cast<std::size_t>(digit - 1)],
+              Mix(body, 0x000000, 170));
   }
   return sheet;
 }

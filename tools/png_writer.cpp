@@ -99,10 +99,10 @@ std::vector<std::uint8_t> FilteredScanlines(const ArgbImage& image) {
   std::vector<std::uint8_t> row(rowBytes);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const Argb p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      const Argb p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
       for (const int channel : {0, 1, 2, 3}) {
         const int shift = channel == 3 ? 24 : 16 - 8 * channel;  // R, G, B, then A
-        row[static_cast<std::size_t>(x) * kBytesPerPixel + channel] =
+        row[static_cast<std::size_t>(x * kBytesPerPixel + channel)] =
             static_cast<std::uint8_t>(p >> shift);
       }
     }
@@ -137,7 +137,8 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
 
 std::vector<std::uint8_t> EncodePng(const ArgbImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+      image.pixels.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
     throw std::invalid_argument("a PNG needs at least one pixel and one value per pixel");
   }
   std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pads.h"
+#include "source_files.h"
 
 namespace veldran {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // The file's text with every run of white space one blank, and the manual
 // page's escapes that only steer line breaks and hyphens taken out.
 std::string Flattened(const std::string& name) {
-  std::ifstream in(std::string(VELDRAN_SOURCE_DIR) + "/" + name);
+  std::ifstream in(test::SourcePath(name));
   std::string text{std::istreambuf_iterator<char>(in), {}};
   text = std::regex_replace(text, std::regex(R"(\\%|\\&)"), "");
   text = std::regex_replace(text, std::regex(R"(\\-)"), "-");

@@ -129,7 +129,7 @@ TEST(ParseCommandLineTest, ReplaysTakeAFileAndGoAlone) {
   }
 }
 
-TEST(ParseCommandLineTest, LanguageIsJaOrEnAndTheLastCounts) {
+TEST(ParseCommandLineTest, LanguageIsOneOfTheGamesAndTheLastCounts) {
   const struct {
     std::vector<std::string_view> args;
     std::optional<std::string_view> language;
@@ -141,10 +141,13 @@ TEST(ParseCommandLineTest, LanguageIsJaOrEnAndTheLastCounts) {
       {{"--lang", "EN"}, "en", ""},
       {{"--lang", "ja", "--scale", "2", "--lang=en"}, "en", ""},
       {{"--lang", "en", "--help"}, "en", ""},
-      {{"--lang", "xx"}, std::nullopt, "--lang takes ja or en, not \"xx\""},
-      {{"--lang="}, std::nullopt, "--lang takes ja or en, not \"\""},
-      {{"--lang", "en_US.UTF-8"}, std::nullopt, "--lang takes ja or en"},
-      {{"--lang"}, std::nullopt, "--lang needs a value: ja or en"},
+      {{"--lang", "de"}, "de", ""},
+      {{"--lang=ES"}, "es", ""},
+      {{"--lang", "de", "--lang", "es"}, "es", ""},
+      {{"--lang", "xx"}, std::nullopt, "--lang takes ja, en, de or es, not \"xx\""},
+      {{"--lang="}, std::nullopt, "--lang takes ja, en, de or es, not \"\""},
+      {{"--lang", "en_US.UTF-8"}, std::nullopt, "--lang takes ja, en, de or es"},
+      {{"--lang"}, std::nullopt, "--lang needs a value: ja, en, de or es"},
       {{"--lang", "en", "--bogus"}, std::nullopt, "unknown option"},
   };
   for (const auto& c : cases) {
@@ -179,10 +182,11 @@ TEST(ParseCommandLineTest, QuotesWhatIsNotPrintable) {
 TEST(HelpTextTest, UsageOptionsAndThisCopysSettingsFile) {
   const std::string help = HelpText("/home/ann/.config/veldran/veldran.ini");
   for (const char* part :
-       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en]\n"
+       {"Usage: veldran [--scale N|auto] [--fullscreen|--windowed] [--lang ja|en|de|es]\n"
         "               [--mute] [--replay FILE | --verify-replay FILE]\n"
         "               [--help] [--version]",
-        "--lang ja|en",
+        "--lang ja|en|de|es\n",
+        "de German, es Spanish",
         "Language=ja",
         "LC_ALL, LC_MESSAGES and LANG",
         "LANGUAGE",

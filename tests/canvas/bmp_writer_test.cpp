@@ -15,7 +15,8 @@ namespace veldran::test {
 namespace {
 
 std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+  return bytes[at] | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
          static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 

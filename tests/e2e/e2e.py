@@ -12,6 +12,7 @@ With tests/harness on PYTHONPATH, as CMake's tests run it:
          --cmake BIN [--screenshots BIN] NAME
 """
 
+import errno
 import os
 import shutil
 import signal
@@ -57,6 +58,73 @@ def title_and_mode_selection(desktop):
     game.key("d", "w", "a")  # no action on this page
     time.sleep(0.3)
     check(cursor_at(140)(desktop.screenshot()), "page 1 changed on Left, Right or Down2")
+
+
+@scenario()
+def startup_notification_ended(desktop):
+    # A launch from the desktop's menu shows a busy pointer until the program
+    # says it has started: the window's showing must end it, by its ID.
+    heard_path = os.path.join(desktop.tmp, "startup-messages")
+    with open(heard_path, "w") as heard:
+        listener = subprocess.Popen(
+            [os.path.join(desktop.options.build_dir, "tests", "e2e", "startup_listen")],
+            env=desktop.env, stdout=heard, stderr=subprocess.DEVNULL)
+    try:
+        def messages():
+            with open(heard_path) as f:
+                return f.read().splitlines()
+        wait_until("the listener", lambda: "listening" in messages())
+        launch = 'menu-launch/veldran "1" \\ 42_TIME1234'
+        game = desktop.start_game(env=dict(desktop.env, DESKTOP_STARTUP_ID=launch)).wait_window()
+        expected = 'remove: ID="menu-launch/veldran \\"1\\" \\\\ 42_TIME1234"'
+        wait_until("the launch ended", lambda: expected in messages())
+        desktop.wait_screen("title page 0", title_page0)
+        check(game.close_window() == 0, "the close failed")
+        check(messages().count(expected) == 1, "the launch was ended %d times"
+              % messages().count(expected))
+    finally:
+        listener.kill()
+        listener.wait()
+
+
+def with_virtual_pad(desktop, fifo):
+    """The game's environment with a pad that has no device file plugged in
+    (the preloaded virtual_pad), pressed through the named pipe `fifo`."""
+    os.mkfifo(fifo)
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    return dict(desktop.env, VELDRAN_TEST_PAD=fifo,
+                LD_PRELOAD=os.path.abspath(os.path.join(desktop.options.build_dir, "tests",
+                                                        "e2e", "virtual_pad.so")),
+                # The preloaded library comes before the sanitizer's runtime.
+                ASAN_OPTIONS=(asan + ":" if asan else "") + "verify_asan_link_order=0")
+
+
+def pad_pipe(fifo):
+    """The pad's end of `fifo` once the pad has opened it, else None."""
+    try:
+        return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError as e:
+        if e.errno == errno.ENXIO:
+            return None
+        raise
+
+
+@scenario()
+def pad_without_device_file(desktop):
+    # Nothing but the game's own loop ever fetches such a pad's news: on the
+    # title, which waits for events alone, its presses must still be seen.
+    fifo = os.path.join(desktop.tmp, "pad")
+    game = desktop.start_game(env=with_virtual_pad(desktop, fifo)).wait_window()
+    desktop.wait_screen("title page 0", title_page0)
+    pad = wait_until("the pad plugged in", lambda: pad_pipe(fifo))
+    try:
+        os.write(pad, b"a\n")
+        desktop.wait_screen("mode selection after the pad's A", cursor_at(140))
+        os.write(pad, b"a\n")
+        game.wait_picture("the board after the pad's A", vh.Screen.board_shown)
+    finally:
+        os.close(pad)
+    check(game.close_window() == 0, "the close failed")
 
 
 @scenario()
@@ -243,7 +311,7 @@ def command_line(desktop):
         check(part in out.stdout, "--help lacks %r:\n%s" % (part, out.stdout))
     for args, complaint in [(["--full"], "--full"), (["--scale", "5"], '"5"'),
                             (["--scale"], "needs a value"), (["--scale=two"], '"two"'),
-                            (["--lang", "xx"], '--lang takes ja or en, not "xx"')]:
+                            (["--lang", "xx"], '--lang takes ja, en, de or es, not "xx"')]:
         out = desktop.run_game(args)
         check(out.returncode == 2, "%s: status %d, not 2" % (args, out.returncode))
         check(complaint in out.stderr and "Usage: veldran" in out.stderr and out.stdout == "",
@@ -436,28 +504,34 @@ def screens_match_the_window_code(desktop):
 def language_follows_the_locale(desktop):
     """The title in the session's language, as the window code draws it off
     screen: English under en_US.UTF-8 (whether or not that locale is
-    installed), Japanese under C.UTF-8, and --lang above the locale. A copy
-    refused as a second one says so in the language of its locale."""
+    installed), German under de_DE.UTF-8, Spanish from a LANGUAGE list whose
+    first language the game speaks is es, Japanese under C.UTF-8, and --lang
+    above the locale. A copy refused as a second one says so in the language
+    of its locale."""
     shots = os.path.join(desktop.tmp, "shots")
     title = {}
-    for code in ("ja", "en"):
+    for code in ("ja", "en", "de", "es"):
         subprocess.run([desktop.options.screenshots, "--lang", code, os.path.join(shots, code),
                         os.path.dirname(desktop.tools.tiles)],
                        check=True, stdout=subprocess.DEVNULL)
         title[code] = vh.read_bmp(os.path.join(shots, code, "title-page0.bmp"))[2]
     desktop.write_settings("[Game]\nHighScore=12\nHighScore2=345\n")
     english = vh.locale_env(desktop.env, LANG="en_US.UTF-8")
+    german = vh.locale_env(desktop.env, LANG="de_DE.UTF-8")
+    spanish = vh.locale_env(desktop.env, LANG="en_US.UTF-8", LANGUAGE="fr:es_MX:de")
     japanese = vh.locale_env(desktop.env, LANG="C.UTF-8")
-    for env, args, code in [(english, (), "en"), (japanese, (), "ja"),
+    for env, args, code in [(english, (), "en"), (german, (), "de"), (spanish, (), "es"),
+                            (japanese, (), "ja"), (japanese, ("--lang", "de"), "de"),
                             (japanese, ("--lang", "en"), "en")]:
         game = desktop.start_game(env=env, args=args).wait_window()
         rows = title[code]
         desktop.wait_screen("the title in %s with %s" % (code, args or env["LANG"]),
                             lambda s: s.rows_match(rows))
-        if env is english:
+        if env in (english, german) and not args:
             second = desktop.start_game(env=env)
-            refusal = desktop.facts.messages_in["en"]["already_running"]
-            wait_until("the English refusal on stderr", lambda: refusal in second.stderr_text())
+            refusal = desktop.facts.messages_in[code]["already_running"]
+            wait_until("the refusal in %s on stderr" % code,
+                       lambda: refusal in second.stderr_text())
             desktop.answer_message_box(second)
         check(game.close_window() == 0, "the game did not close cleanly")
 

@@ -318,5 +318,21 @@ def screensaver_only_while_playing(desktop):
         probe.close()
 
 
+@scenario(extensions_off=("MIT-SCREEN-SAVER",))
+def no_screensaver_extension(desktop):
+    """On an X server without the screensaver's extension (Xwayland has none)
+    the game plays, pauses and closes as anywhere, and Xlib has nothing to
+    say about the missing extension."""
+    game = desktop.start_to_title()
+    vh.start_game_from_title(game)
+    game.key("Escape")
+    game.wait_picture("the pause", lambda s: not s.board_shown())
+    game.key("Escape")
+    game.wait_picture("the game again", vh.Screen.board_shown)
+    check(game.close_window() == 0, "the game did not close cleanly")
+    said = game.stderr_text()
+    check("MIT-SCREEN-SAVER" not in said, "Xlib complained: %r" % said)
+
+
 if __name__ == "__main__":
     sys.exit(scenario.main())

@@ -7,7 +7,7 @@ settings file, leftovers of interrupted saves, a closed terminal's two
 hang-ups, signals and kills while a start-up box is up, Wayland sockets that
 are no compositor, output that cannot be written. Each scenario has an X
 server of its own, and each game its own network namespace where that can be
-had, so its single-copy lock meets no other game's.
+had, so its single-instance guard meets no other game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
   process_e2e.py --list
   process_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
@@ -24,7 +24,8 @@ import threading
 import time
 
 import veldran_harness as vh
-from veldran_harness import (LARGE_SETTINGS, SMALL_SETTINGS, check, key_config, title_page0,
+from veldran_harness import (LARGE_SETTINGS, SMALL_SETTINGS, check, key_config,
+                             start_game_from_title, title_page0,
                              wait_until)
 
 ENDS_IN = 20  # seconds a game may take to end once asked; it takes well under one
@@ -326,6 +327,59 @@ def command_line_output(desktop):
     check(b"\x1b" not in out.stderr and b"\x07" not in out.stderr
           and b'unknown option "--\\x1B]2;owned\\x07\\x1B[2J"' in out.stderr,
           "the complaint echoes raw bytes: %r" % out.stderr)
+
+
+# A display that stops answering (a frozen compositor, a stopped server) must
+# not cost the save: at a close signal the settings, and the replay of a game
+# under way, are written, and the game ends within the signals' deadline
+# whatever the display does. On the title, in a game, and paused; by each
+# close signal and by a logout's terminate and hang-up.
+FROZEN_DISPLAY_CASES = (
+    ("title", (signal.SIGTERM,)),
+    ("game", (signal.SIGTERM,)),
+    ("game", (signal.SIGINT,)),
+    ("paused", (signal.SIGHUP,)),
+    ("game", (signal.SIGTERM, signal.SIGHUP)),
+)
+# The signals' deadline, and a margin for a loaded machine.
+FROZEN_ENDS_IN = 5 + 2
+
+
+@scenario()
+def close_signal_with_a_frozen_display(desktop):
+    for place, signals in FROZEN_DISPLAY_CASES:
+        x = vh.Desktop(desktop.tools, options=desktop.options, game_prefix=desktop.game_prefix)
+        try:
+            x.write_settings("[Game]\nHighScore=99999999\n")
+            game = x.start_to_title()
+            if place != "title":
+                start_game_from_title(game)
+                game.key("d", "d")
+            if place == "paused":
+                game.key("Escape")
+                time.sleep(0.3)
+            x.proc.send_signal(signal.SIGSTOP)
+            try:
+                time.sleep(0.3)  # the game's next requests meet a server that does not answer
+                began = time.monotonic()
+                for sig in signals:
+                    game.proc.send_signal(sig)
+                status = game.exit_status("%s with the display stopped" % signals[0].name,
+                                          FROZEN_ENDS_IN)
+                took = time.monotonic() - began
+            finally:
+                x.proc.send_signal(signal.SIGCONT)
+            what = "%s on the %s" % ("+".join(s.name for s in signals), place)
+            check(took <= 5.5, "%s: the game took %.1f s to end" % (what, took))
+            check(status == 0, "%s: exit status %s, not 0 after a good save" % (what, status))
+            check("Left=" in x.read_settings(), "%s: the settings were not saved" % what)
+            replays = os.path.join(x.game_dir, "replays")
+            kept = [n for n in os.listdir(replays) if ".tmp-" not in n] \
+                if os.path.isdir(replays) else []
+            check(len(kept) == (0 if place == "title" else 1),
+                  "%s: replays kept: %r (status %s)" % (what, kept, status))
+        finally:
+            x.close()
 
 
 if __name__ == "__main__":

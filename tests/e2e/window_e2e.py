@@ -5,10 +5,12 @@ A running game paused and resumed with its keys (the board hidden, the clock
 standing), paused by a lost focus and staying so when the focus comes back,
 the key configuration left with Escape, F11 and Alt+Enter under a window
 manager (openbox) with the picture centred at the largest whole scale, the
-full-screen choice remembered and overridden for one run, and a fixed scale
-too large for the screen cut down. Each scenario has an X server of its own,
-and each game its own network namespace where that can be had, so its
-single-copy lock meets no other game's.
+window back in its place after full-screen round trips under openbox, xfwm4
+and none, the full-screen choice remembered and overridden for one run, a
+fixed scale too large for the screen cut down, and displays of every depth.
+Each scenario has an X server of its own, and each game its own network
+namespace where that can be had, so its single-instance guard meets no other
+game's.
 With tests/harness on PYTHONPATH, as CMake's tests run it:
   window_e2e.py --list
   window_e2e.py --game BIN --tiles BMP --x-close BIN --facts BIN NAME
@@ -449,6 +451,82 @@ def scale_too_large_is_cut(desktop):
                    lambda: desktop.grab(*game.origin, 2 * w, 2 * h) == title)
         check(game.close_window() == 0, "the close failed")
     check(desktop.read_settings().startswith("[Display]\nScale=3\n"), "the Scale entry was changed")
+
+
+# Under each window manager, and with none, a window that went to the full
+# screen and back stands where it stood, at its size, however often.
+ROUND_TRIPS = 4
+
+
+@scenario()
+def fullscreen_round_trips_keep_the_place(desktop):
+    w, h = desktop.facts.picture_size
+    for manager in (False, "openbox", "xfwm4"):
+        x = vh.Desktop(desktop.tools, FULL_HD, window_manager=manager, options=desktop.options,
+                       game_prefix=desktop.game_prefix)
+        try:
+            game = x.start_game().wait_window()
+            x.wait_screen("title page 0", title_page0)
+            place = x.window_geometry(game.window)
+            for trip in range(ROUND_TRIPS):
+                game.key("F11")
+                if manager:
+                    game.wait_fullscreen()
+                else:
+                    # The window keeps its size and shows the top-left part of
+                    # a screen-sized picture, where the title is not.
+                    x.wait_screen("the full screen's picture",
+                                  lambda s: not title_page0(s), box=place[0] + (w, h))
+                game.key("F11")
+                if manager:
+                    game.wait_windowed()
+                x.wait_screen("title page 0 after round trip %d" % (trip + 1), title_page0,
+                              box=place[0] + (w, h))
+                last = [None]
+
+                def back():
+                    last[0] = x.window_geometry(game.window)
+                    return last[0] == place
+                try:
+                    wait_until("the window back in its place", back, timeout=5)
+                except vh.Failure:
+                    raise vh.Failure("under %s, round trip %d left the window at %s, not %s"
+                                     % (manager or "no window manager", trip + 1, last[0],
+                                        place))
+            check(game.close_window() == 0, "the close failed")
+        finally:
+            x.close()
+
+
+# Every depth an X display may have: where the window surface takes the
+# display's pixels, and a deep-colour one where only a renderer reaches them,
+# the title shows and answers a key; on a palette display nothing of SDL's can
+# show the picture, and the game says so instead of showing a blank window.
+DISPLAY_DEPTHS = ((8, False), (15, True), (16, True), (24, True), (30, True))
+
+
+@scenario()
+def every_display_depth(desktop):
+    for depth, shows in DISPLAY_DEPTHS:
+        x = vh.Desktop(desktop.tools, depth=depth, options=desktop.options,
+                       game_prefix=desktop.game_prefix)
+        try:
+            game = x.start_game()
+            if shows:
+                game.wait_window()
+                game.wait_picture("title page 0 at depth %d" % depth, title_page0)
+                game.key("j")
+                game.wait_picture("mode selection at depth %d" % depth, cursor_at(140))
+                status = game.close_window()
+                check(status == 0, "the close failed at depth %d (status %s): %s"
+                      % (depth, status, game.stderr_text()))
+                continue
+            wait_until("the message at depth %d" % depth,
+                       lambda: "cannot be shown on this display" in game.stderr_text())
+            status = x.answer_message_box(game)
+            check(status == 1, "exit status %s, not 1, at depth %d" % (status, depth))
+        finally:
+            x.close()
 
 
 if __name__ == "__main__":

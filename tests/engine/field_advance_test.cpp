@@ -17,7 +17,7 @@ using Amounts = std::vector<std::int32_t>;
 Amounts Repeat(std::initializer_list<std::pair<std::int32_t, int>> runs) {
   Amounts amounts;
   for (const auto& [amount, times] : runs) {
-    amounts.insert(amounts.end(), times, amount);
+    amounts.insert(amounts.end(), static_cast<std::size_t>(times), amount);
   }
   return amounts;
 }
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                                           {100, 6},
                                           {10, 4},
                                           {1, 7}})}),
-    [](const auto& info) {
-      return "Score" + std::to_string(info.param.score) + "Pending" +
-             std::to_string(info.param.pending);
+    [](const auto& instance) {
+      return "Score" + std::to_string(instance.param.score) + "Pending" +
+             std::to_string(instance.param.pending);
     });
 
 TEST(CountUp, WaitsWhileAChainRuns) {
@@ -83,7 +83,7 @@ TEST(CountUp, WaitsWhileAChainRuns) {
 }
 
 TEST(Pacing, AStepComesEveryWaitPlusOneTicks) {
-  for (std::uint8_t wait : {10, 5, 1}) {
+  for (const std::uint8_t wait : std::initializer_list<std::uint8_t>{10, 5, 1}) {
     FieldRig rig;
     rig.PutPiece(3, 0, {1, 1, 1});
     rig.field.FWait = wait;
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   0},
         LimitCase{"ChainLeavesDigitsInTheZone", DiagonalThroughTheZone(), {1, 4, 4}, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Deadline, PassingDuringAFallDropsThePieceAndBanksEverything) {
   FieldRig rig;

@@ -96,8 +96,8 @@ TEST_P(SetTimeLimitTest, WritesTheDeadlineAndArmsItOnlyForPositiveSeconds) {
 INSTANTIATE_TEST_SUITE_P(Seconds, SetTimeLimitTest,
                          ::testing::Values(TimeLimitCase{600, true}, TimeLimitCase{1, true},
                                            TimeLimitCase{0, false}, TimeLimitCase{-30, false}),
-                         [](const auto& info) {
-                           const std::int32_t s = info.param.seconds;
+                         [](const auto& instance) {
+                           const std::int32_t s = instance.param.seconds;
                            return (s < 0 ? "Minus" : "Plus") + std::to_string(s < 0 ? -s : s);
                          });
 

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                      f.FBlock.FNums = {0, 0, 0};
                    },
                    ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CheckField, AcceptsAFieldThatIsAllZeroBeforeItsConstruction) {
   ManualClock clock;

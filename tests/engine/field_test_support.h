@@ -25,7 +25,9 @@ inline void PaintBottom(TPzlField& field, const Picture& rows) {
   const int top = field.FRows - static_cast<int>(rows.size());
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     for (int col = 0; col < field.FCols; ++col) {
-      const char c = col < static_cast<int>(rows[i].size()) ? rows[i][col] : '.';
+      const char c = col < static_cast<int>(rows[static_cast<std::size_t>(i)].size())
+                         ? rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(col)]
+                         : '.';
       field.SetNum(col, top + i, c == '.' ? 0 : static_cast<std::uint8_t>(c - '0'));
     }
   }
@@ -51,7 +53,9 @@ inline Picture BottomMarks(const TPzlField& field, int count) {
   for (int row = field.FRows - count; row < field.FRows; ++row) {
     std::string line;
     for (int col = 0; col < field.FCols; ++col) {
-      line += field.FCells[col][row].Mark != 0 ? '*' : '.';
+      line += field.FCells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)].Mark != 0
+                  ? '*'
+                  : '.';
     }
     rows.push_back(line);
   }

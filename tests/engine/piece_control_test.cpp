@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {4, 4, 4},
                                    {"...4...", "...4...", "...4...", "...5...", "...5..."},
                                    {".......", ".......", ".......", ".......", "......."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HardDrop, AfterTheDeadlineEndsTheGameAndDiscardsThePiece) {
   FieldRig rig;

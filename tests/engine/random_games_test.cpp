@@ -121,8 +121,8 @@ TEST_P(RandomGamesTest, FieldStaysConsistentFromStartToGameOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RandomGamesTest, ::testing::Values(false, true),
-                         [](const auto& info) {
-                           return std::string(info.param ? "TenMinutes" : "Endless");
+                         [](const auto& instance) {
+                           return std::string(instance.param ? "TenMinutes" : "Endless");
                          });
 
 }  // namespace

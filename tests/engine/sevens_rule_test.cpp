@@ -46,8 +46,9 @@ TEST_P(DigitGroupTest, IsASetExactlyForTheGroupsOfTheRule) {
     TPzlField& field = rig.field;
     const Step step = StepOf(dir);
     for (int i = 0; i < 3; ++i) {
-      const char d = c.digits[i];
-      field.SetNum(3 + i * step.col, 10 + i * step.row, d == '.' ? 0 : d - '0');
+      const char d = c.digits[static_cast<std::size_t>(i)];
+      field.SetNum(3 + i * step.col, 10 + i * step.row,
+                   static_cast<std::uint8_t>(d == '.' ? 0 : d - '0'));
     }
     field.ScanMatches();
     EXPECT_EQ(field.FSetCount, c.isSet ? 1 : 0);
@@ -55,7 +56,11 @@ TEST_P(DigitGroupTest, IsASetExactlyForTheGroupsOfTheRule) {
     EXPECT_EQ(field.FRate, c.rateAfter);
     EXPECT_EQ(field.FPending, c.pendingAfter);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(field.FCells[3 + i * step.col][10 + i * step.row].Mark, c.isSet ? 1 : 0);
+      EXPECT_EQ(field
+                    .FCells[static_cast<std::size_t>(3 + i * step.col)]
+                           [static_cast<std::size_t>(10 + i * step.row)]
+                    .Mark,
+                c.isSet ? 1 : 0);
     }
   }
 }
@@ -72,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"775", false, 2, 0}, GroupCase{"577", false, 2, 0}, GroupCase{"757", false, 2, 0},
         GroupCase{"3.4", false, 2, 0}, GroupCase{".34", false, 2, 0}, GroupCase{"34.", false, 2, 0},
         GroupCase{"7.7", false, 2, 0}),
-    [](const auto& info) {
-      std::string name = "Line" + info.param.digits;
+    [](const auto& instance) {
+      std::string name = "Line" + instance.param.digits;
       std::replace(name.begin(), name.end(), '.', '_');
       return name;
     });
@@ -157,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                0,
                                2,
                                {".......", ".......", "......."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ScanMatches, TestsEveryLineThroughACellExactlyOnce) {
   FieldRig rig;

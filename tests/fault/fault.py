@@ -14,7 +14,7 @@ byte for byte, no hang, bounded memory, one window per start.
 Without a scenario named it runs them all but the soak, which --long adds.
 
 Needs root: it mounts file systems in its own mount namespace, starts every copy
-of the game in a network namespace of its own (the single-copy lock is an
+of the game in a network namespace of its own (the single-instance guard is an
 abstract socket) and runs some copies as the unprivileged user `nobody`.
 
 Every check is named "scenario/case: check". A check that matches a pattern in

@@ -108,7 +108,7 @@ TEST_P(IniReadTest, FindsTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return TestName(info.param.name); });
+                         [](const auto& instance) { return TestName(instance.param.name); });
 
 struct WriteCase {
   const char* name;
@@ -207,7 +207,7 @@ TEST_P(IniWriteTest, EditsInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteTest, testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return TestName(info.param.name); });
+                         [](const auto& instance) { return TestName(instance.param.name); });
 
 void WriteAllSettings(IniText& ini) {
   ini.Write("Game", "HighScore", "100");

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "lone surrogate (DE00) at byte 4"},
         DecodeCase{"Utf32Le", "\xFF\xFE\0\0[\0\0\0"s, ProfileEncoding::Bytes, "", "UTF-32"},
         DecodeCase{"Utf32Be", "\0\0\xFE\xFF\0\0\0["s, ProfileEncoding::Bytes, "", "UTF-32"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // What the close does to a UTF-16 file: the edited text goes back in UTF-16
 // throughout, line ends and all, and never as single bytes.

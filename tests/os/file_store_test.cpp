@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::close(fd);
                      },
                      "a socket", fs::file_type::socket}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(FileStoreTest, CreatesANewFileUnderTheUmask) {
   const mode_t mask = ::umask(0);

@@ -1,4 +1,4 @@
-// The single-copy lock between real processes: refusal, release on death,
+// The single-instance guard between real processes: refusal, release on death,
 // no inheritance, and one winner of a race.
 #include "instance_lock.h"
 

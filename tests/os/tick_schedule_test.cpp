@@ -70,7 +70,7 @@ TEST(TickScheduleTest, AfterASleepTheFirstTickIsTheGridsFirstAtOrAfterTheWakeUp)
 // tick before the wake-up run on time, with nothing to do.
 TEST(TickScheduleTest, SleepingKeepsThePhaseOfTickingAllAlong) {
   for (std::uint64_t woke = kStart; woke < kStart + 400; ++woke) {
-    for (const std::uint64_t lateTick : {0, 60}) {
+    for (const std::uint64_t lateTick : std::initializer_list<std::uint64_t>{0, 60}) {
       SCOPED_TRACE(woke);
       TickSchedule ticking(kStart);
       ticking.TickDone(1050 + lateTick);  // the grid as an earlier late tick left it

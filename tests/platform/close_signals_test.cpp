@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +53,13 @@ bool QuitArrives() {
   std::_Exit(8);
 }
 
+pollfd Watching(int fd) {
+  pollfd watched{};
+  watched.fd = fd;
+  watched.events = POLLIN;
+  return watched;
+}
+
 class CloseSignalTest : public testing::TestWithParam<int> {};
 
 TEST_P(CloseSignalTest, BecomesAQuitMarkedAsASignal) {
@@ -66,6 +74,29 @@ TEST_P(CloseSignalTest, BecomesAQuitMarkedAsASignal) {
         std::_Exit(!before && QuitArrives() && CloseSignals::Received() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A display that stops answering holds the game's thread where no event
+// loop turns: one signal alone must still end it, at the deadline, and tell
+// whoever saves without the loop, through WakeFd.
+TEST_P(CloseSignalTest, OneAloneEndsAStuckGameAtTheDeadline) {
+  const int sig = GetParam();
+  EXPECT_EXIT(
+      {
+        StartLikeTheGame();
+        CloseSignals signals(1);
+        signals.WindowOpens();
+        pollfd wake = Watching(CloseSignals::WakeFd());
+        if (wake.fd < 0 || ::poll(&wake, 1, 0) != 0) {
+          std::_Exit(1);
+        }
+        std::raise(sig);
+        if (::poll(&wake, 1, 0) != 1) {
+          std::_Exit(2);
+        }
+        Stuck();
+      },
+      testing::KilledBySignal(sig), "");
 }
 
 // A second signal while the first close is under way (here: nobody pumps
@@ -203,10 +234,10 @@ TEST_P(CloseSignalTest, AStuckSaveEndsAtTheDeadline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, testing::Values(SIGHUP, SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGHUP   ? "Hangup"
-                                              : info.param == SIGINT ? "Interrupt"
-                                                                     : "Terminate");
+                         [](const auto& instance) {
+                           return std::string(instance.param == SIGHUP   ? "Hangup"
+                                              : instance.param == SIGINT ? "Interrupt"
+                                                                         : "Terminate");
                          });
 
 // Started under nohup, a hang-up is nobody's business.

@@ -25,6 +25,7 @@
 #include "pictures.h"
 #include "screen_tour.h"
 #include "sdl_bitmap_io.h"
+#include "source_files.h"
 #include "ttf_text.h"
 
 namespace veldran::test {
@@ -32,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGoldenDir = VELDRAN_SOURCE_DIR "/tests/data/golden";
+const fs::path kGoldenDir = TestDataPath("golden");
 // Relative to the working folder: the build folder of these tests under CTest.
 const fs::path kDrawnDir = "golden-drawn";
 
@@ -89,8 +90,7 @@ class GoldenScreenTest : public testing::TestWithParam<Shot> {
     try {
       TtfTextRasterizer font;
       for (const std::string_view language : LanguageCodes()) {
-        ScreenTour tour(font,
-                        LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/" + std::string(kTileSheetName)),
+        ScreenTour tour(font, LoadBmpFile(SourcePath("assets/" + std::string(kTileSheetName))),
                         language);
         tour.Run([&](std::string_view name, const Bitmap& picture) {
           drawn_.emplace(ShotName({language, name}), picture);
@@ -150,8 +150,8 @@ TEST_P(GoldenScreenTest, MatchesTheStoredPicture) {
 
 // TitlePage0 in Japanese, TitlePage0En in English.
 INSTANTIATE_TEST_SUITE_P(Tour, GoldenScreenTest, testing::ValuesIn(AllShots()),
-                         [](const auto& info) {
-                           const Shot& shot = info.param;
+                         [](const auto& instance) {
+                           const Shot& shot = instance.param;
                            return CaseName(shot.screen) +
                                   (shot.language == kJapanese ? "" : CaseName(shot.language));
                          });

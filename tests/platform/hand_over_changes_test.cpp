@@ -37,8 +37,8 @@ sdl::SurfacePtr MakeSurface(int w, int h, Uint32 format) {
 // A 40 x 30 picture of a few colours and a surface that shows it at `scale`,
 // with a copy of what it shows.
 struct Shown {
-  explicit Shown(int scale = 1, Uint32 format = SDL_PIXELFORMAT_RGB888)
-      : picture(40, 30), surface(MakeSurface(40 * scale, 30 * scale, format)), scale(scale) {
+  explicit Shown(int factor = 1, Uint32 format = SDL_PIXELFORMAT_RGB888)
+      : picture(40, 30), surface(MakeSurface(40 * factor, 30 * factor, format)), scale(factor) {
     picture.canvas.BrushColor = kRed;
     picture.canvas.FillRect(5, 5, 20, 12);
     kept = picture;
@@ -47,8 +47,9 @@ struct Shown {
     }
     // Each pixel a scale x scale block, as a window at that scale holds it.
     for (int y = 0; y < surface->h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                            static_cast<size_t>(y) * surface->pitch);
+      auto* row =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                    static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
       for (int x = 0; x < surface->w; ++x) {
         row[x] = picture.Pixel(x / scale, y / scale);
       }

@@ -38,10 +38,12 @@ Uint32 ReadRgb(const SDL_Surface& surface, int x, int y) {
   const int bytes = surface.format->BytesPerPixel;
   const auto* p = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch + x * bytes;
   Uint32 value = 0;
-  std::memcpy(&value, p, bytes);  // little-endian machine, as SDL lays out its packed pixels
+  std::memcpy(
+      &value, p,
+      static_cast<size_t>(bytes));  // little-endian machine, as SDL lays out its packed pixels
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(value, surface.format, &r, &g, &b);
-  return static_cast<Uint32>(r) << 16 | g << 8 | b;
+  return static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
 }
 
 // What the surface's format keeps of a colour.
@@ -50,7 +52,7 @@ Uint32 Kept(const SDL_Surface& surface, Rgb colour) {
       SDL_MapRGB(surface.format, colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF);
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(mapped, surface.format, &r, &g, &b);
-  return static_cast<Uint32>(r) << 16 | g << 8 | b;
+  return static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
 }
 
 // Every surface pixel inside the scaled part shows its picture pixel; every

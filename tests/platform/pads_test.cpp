@@ -68,6 +68,10 @@ class RecordingWindow final : public GameWindow {
         return "start";
       case PadInput::Other:
         return "other";
+      case PadInput::Help:
+        return "help";
+      case PadInput::Settings:
+        return "settings";
     }
     return "?";
   }
@@ -227,6 +231,8 @@ TEST_F(PadsTest, ButtonsAndTheLeftStickMapOntoTheGamesInputs) {
       {"A rotates", tap(SDL_CONTROLLER_BUTTON_A), {"rotate", "released"}},
       {"B rotates", tap(SDL_CONTROLLER_BUTTON_B), {"rotate", "released"}},
       {"Start", tap(SDL_CONTROLLER_BUTTON_START), {"start", "released"}},
+      {"Back asks for help", tap(SDL_CONTROLLER_BUTTON_BACK), {"help", "released"}},
+      {"Y asks for the settings", tap(SDL_CONTROLLER_BUTTON_Y), {"settings", "released"}},
       {"X is some other button", tap(SDL_CONTROLLER_BUTTON_X), {"other", "released"}},
       {"stick left past half its range", stick({{kX, -20000}, {kX, 0}}), {"left", "released"}},
       {"stick right", stick({{kX, 20000}, {kX, 0}}), {"right", "released"}},
@@ -345,7 +351,7 @@ TEST_F(PadGameTest, APadPulledOutMidGamePausesIt) {
   pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   pad.reset();
   EXPECT_TRUE(form_.Paused);
-  EXPECT_EQ(form_.HeldKeys, action::kNone);
+  EXPECT_EQ(form_.HeldKeys, Action::None);
 }
 
 TEST_F(PadGameTest, AnyButtonLeavesTheKeyConfiguration) {

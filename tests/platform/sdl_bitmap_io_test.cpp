@@ -19,6 +19,7 @@
 
 #include "bmp_writer.h"
 #include "scratch_folder.h"
+#include "source_files.h"
 
 namespace veldran::test {
 namespace {
@@ -66,7 +67,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // junk in the fourth byte of each pixel.
 std::vector<std::uint8_t> TopDown32(const Bitmap& bitmap) {
   std::vector<std::uint8_t> out = {'B', 'M'};
-  const std::uint32_t imageBytes = 4u * bitmap.Width() * bitmap.Height();
+  const auto imageBytes = static_cast<std::uint32_t>(4 * bitmap.Width() * bitmap.Height());
   Put32(out, 54 + imageBytes);
   Put32(out, 0);
   Put32(out, 54);
@@ -257,7 +258,7 @@ TEST_F(LoadBmpFileTest, RefusesAFileLongerThanAnyPictureWithinTheBound) {
 }
 
 TEST(TileSheetTest, IsOneRowOfAtLeastEightTiles) {
-  const Bitmap sheet = LoadBmpFile(VELDRAN_SOURCE_DIR "/assets/block.bmp");
+  const Bitmap sheet = LoadBmpFile(SourcePath("assets/block.bmp"));
   EXPECT_EQ(sheet.Height(), 16);
   EXPECT_GE(sheet.Width(), 8 * 16);
   EXPECT_EQ(sheet.Width() % 16, 0);

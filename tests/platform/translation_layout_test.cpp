@@ -20,8 +20,11 @@
 #include "language.h"
 #include "main_form.h"
 #include "manual_clock.h"
+#include "settings_screen.h"
+#include "shown_texts.h"
 #include "startup.h"
 #include "ttf_text.h"
+#include "utf8.h"
 
 namespace veldran::test {
 namespace {
@@ -72,6 +75,8 @@ class ProbeFont : public TextRasterizer {
     return mask;
   }
 
+  bool HasGlyph(char32_t c) { return real_.HasGlyph(c); }
+
   void Record() {
     calls.clear();
     probed_.reset();
@@ -118,10 +123,13 @@ class TranslationLayoutTest : public testing::TestWithParam<std::string_view> {
     form_.FormCreate();
     form_.HighScore = 1'234'567'890;
     form_.HighScore2 = 1'234'567'890;
+    // Japanese, the game's own, by the texts every catalogue translates.
     for (const Catalogue& catalogue : Catalogues()) {
-      if (catalogue.code == GetParam()) {
-        for (const CatalogueEntry& entry : catalogue.entries) {
+      for (const CatalogueEntry& entry : catalogue.entries) {
+        if (catalogue.code == GetParam()) {
           translations_.emplace(entry.text);
+        } else if (GetParam() == kJapanese) {
+          translations_.emplace(entry.id);
         }
       }
     }
@@ -151,7 +159,7 @@ class TranslationLayoutTest : public testing::TestWithParam<std::string_view> {
       boxes.push_back(*box);
     }
     for (std::size_t i = 0; i < calls.size(); ++i) {
-      if (!translations_.contains(calls[i].text)) {
+      if (!Translated(calls[i].text)) {
         continue;
       }
       ++checked_;
@@ -167,6 +175,20 @@ class TranslationLayoutTest : public testing::TestWithParam<std::string_view> {
       shown_.insert(calls[i].text);
     }
     font.Record();
+  }
+
+  // A translation, or a text drawn from one with blanks (a key's name).
+  bool Translated(const std::string& text) const {
+    if (translations_.contains(text)) {
+      return true;
+    }
+    return std::any_of(translations_.begin(), translations_.end(),
+                       [&](const std::string& t) { return FillingsOf(text, t).has_value(); });
+  }
+  // The own screen on show, drawn alone over what was there.
+  void DrawOwnScreen() {
+    form_.ScreenOnShow()->Draw(form_.BackBuffer->canvas);
+    platform_.ShowPicture(*form_.BackBuffer);
   }
 
   std::optional<ProbeFont> font_;
@@ -215,15 +237,86 @@ TEST_P(TranslationLayoutTest, EveryTextFitsBesideItsNeighbours) {
       },
       board);
 
+  const auto own = [&] { DrawOwnScreen(); };
+  f.OpenSettings();
+  Check("settings in a game", own);
+  f.CloseScreen();
+  f.QuitToTitle();
+  f.OpenSettings();
+  for (int row = 0; row < static_cast<int>(SettingsRows().size()); ++row) {
+    Check("settings, row " + std::to_string(row), own);
+    f.KeyPressed(40, false);  // Down arrow
+  }
+  f.ChooseScale(ScaleRequest::Fixed(3));
+  f.ChooseMuted(true);
+  f.ChooseFullscreen(true);
+  Check("settings changed", own);
+  f.CloseScreen();
+
+  // The keys of every kind of name where the design's screens and ours
+  // name them: arrows, Space, the menu key, the keypad, a function key and
+  // a code of no key.
+  const std::uint16_t keySets[][5] = {{37, 40, 39, 32, 38}, {93, 96, 111, 112, 250}};
+  for (const auto& keys : keySets) {
+    f.KeyLeft = keys[0];
+    f.KeyDown = keys[1];
+    f.KeyRight = keys[2];
+    f.KeyRotate = keys[3];
+    f.KeyDown2 = keys[4];
+    const std::string named = " with keys " + std::to_string(keys[0]);
+    f.FMode = TScreenMode::smTitle;
+    f.SubState = 0;
+    Check("title page 0" + named, text);
+    f.SubState = 1;
+    Check("title page 1" + named, text);
+    f.FMode = TScreenMode::smAbout;
+    Check("about" + named, text);
+    f.FMode = TScreenMode::smKeyConfig;
+    for (int step = 0; step < 5; ++step) {
+      f.SubState = step;
+      f.SubFlag = 0;
+      Check("key configuration" + named + ", step " + std::to_string(step), text);
+    }
+    f.FMode = TScreenMode::smTitle;
+    f.SubState = 0;
+    f.OpenHelp();
+    Check("help" + named, own);
+    f.CloseScreen();
+  }
+
   // Every translation on a screen was checked; the start-up boxes are the
   // platform's, with no place on a screen.
   const std::set<std::string_view> boxes = {Translate(GetParam(), kAlreadyRunningMessage),
                                             Translate(GetParam(), kTileSheetMissingMessage)};
+  const auto shown = ShownTexts(shown_, translations_);
   for (const std::string& translation : translations_) {
-    EXPECT_TRUE(shown_.contains(translation) || boxes.contains(translation))
+    EXPECT_TRUE(shown.contains(translation) || boxes.contains(translation))
         << '"' << translation << "\" was not drawn";
   }
   EXPECT_GT(checked_, 0);
+}
+
+// A letter the face lacks would show as its box for a missing character.
+TEST_P(TranslationLayoutTest, FaceHasEveryLetterOfEveryText) {
+  for (const std::string& translation : translations_) {
+    for (const char32_t c : DecodeUtf8(translation)) {
+      EXPECT_TRUE(font_->HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " of \""
+                                      << translation << "\" has no glyph in IPAGothic";
+    }
+  }
+}
+
+// The letters German and Spanish need beyond ASCII, whether or not today's
+// texts use each; and one the face does not have, which is told apart.
+TEST(TranslationFaceTest, HasTheLettersOfGermanAndSpanish) {
+  if (!FindIpaGothic()) {
+    GTEST_SKIP() << MissingFaceMessage("not found by fontconfig");
+  }
+  TtfTextRasterizer font;
+  for (const char32_t c : DecodeUtf8("äöüßÄÖÜ áéíóúüñÁÉÍÓÚÑ ¿¡ «»")) {
+    EXPECT_TRUE(font.HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_FALSE(font.HasGlyph(U'\U0001F600'));  // an emoji, which the face lacks
 }
 
 std::vector<std::string_view> TranslatedLanguages() {
@@ -236,7 +329,7 @@ std::vector<std::string_view> TranslatedLanguages() {
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, TranslationLayoutTest,
                          testing::ValuesIn(TranslatedLanguages()),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace
 }  // namespace veldran::test

@@ -1,6 +1,7 @@
 // Text through the real IPAGothic face: cell boxes, baselines, legibility,
 // the glyph cache, and the messages when the face is missing.
 #include "ttf_text.h"
+#include "source_files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(TextCellsTest, MissingFaceMessageTellsThePlayerWhatToInstall) {
 }
 
 TEST(TtfTextRasterizerTest, UnreadableFaceFileIsNamed) {
-  const std::string path = VELDRAN_SOURCE_DIR "/CMakeLists.txt";
+  const std::string path = SourcePath("CMakeLists.txt");
   try {
     TtfTextRasterizer rasterizer(path);
     FAIL() << "no error";
@@ -54,7 +55,7 @@ class RenderTest : public ::testing::Test {
 std::unique_ptr<TtfTextRasterizer> RenderTest::rasterizer_;
 
 int Coverage(const TextMask& mask, int x, int y) {
-  return mask.coverage[y * mask.width + x];
+  return mask.coverage[static_cast<std::size_t>(y * mask.width + x)];
 }
 
 bool AnyCoverage(const TextMask& mask, int x1, int x2, int y1, int y2) {
@@ -102,7 +103,7 @@ TEST_F(RenderTest, BoxIsTheCharacterCells) {
     const TextMask mask = Render(c.text, c.points);
     EXPECT_EQ(mask.width, c.width);
     EXPECT_EQ(mask.height, c.height);
-    EXPECT_EQ(mask.coverage.size(), static_cast<size_t>(c.width) * c.height);
+    EXPECT_EQ(mask.coverage.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
   }
 }
 

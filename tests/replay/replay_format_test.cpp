@@ -65,7 +65,7 @@ TEST(ReplayFileTest, EncodesAndDecodesToTheSameReplay) {
 TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
   const std::string good = EncodeReplay(Sample());
   std::string newer = good;
-  newer[8] = 2;
+  newer[8] = 3;
   std::string oldRules = good;
   oldRules[9] = 0;
   // A replay whose one record is the last byte before the checksum, and that
@@ -99,7 +99,7 @@ TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
          return b;
        }(),
        "checksum does not match"},
-      {"a newer format", newer, "newer VELDRAN (replay format 2; this game reads format 1)"},
+      {"a newer format", newer, "newer VELDRAN (replay format 3; this game reads format 2)"},
       {"other rules", Resealed(oldRules),
        "recorded under the rules of version 0, and this game plays rules version 1"},
       {"huge", good + std::string(kReplayFileLimit, '\0'), "more than the"},
@@ -114,21 +114,49 @@ TEST(ReplayFileTest, WhatCannotBeUsedIsRefusedWithItsReason) {
   }
 }
 
+// What a game began with is kept when there is any, and a replay without it
+// is written in the first format, as it always was.
+TEST(ReplayFileTest, TheStartIsKeptInTheSecondFormat) {
+  const struct {
+    const char* name;
+    ReplayStart start;
+    char format;
+  } cases[] = {
+      {"nothing but the dice", {}, 1},   {"a high score", {123456, {}}, 2},
+      {"no high score yet", {0, {}}, 2}, {"the controls changed", {std::nullopt, {0, 0, true}}, 2},
+      {"both", {-1, {10, 4, false}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replay replay = Sample();
+    replay.start = c.start;
+    const std::string bytes = EncodeReplay(replay);
+    EXPECT_EQ(bytes[8], c.format);
+    EXPECT_EQ(DecodeReplay(bytes), replay);
+  }
+  Replay wild = Sample();
+  wild.start.controls.repeatDelayTicks = kReplayRepeatDelayLimit + 1;
+  EXPECT_NE(ErrorOf(EncodeReplay(wild)).find("controls are out of range"), std::string::npos);
+}
+
 // Every way of cutting or spoiling a byte is refused, never read past its end.
 TEST(ReplayFileTest, NoPrefixAndNoSingleChangedByteIsTaken) {
-  const std::string good = EncodeReplay(Sample());
-  for (std::size_t length = 0; length < good.size(); ++length) {
-    EXPECT_NE(ErrorOf(good.substr(0, length)), "(read)") << length;
-  }
-  for (std::size_t at = 0; at < good.size(); ++at) {
-    for (const int bit : {0x01, 0x80}) {
-      std::string spoiled = good;
-      spoiled[at] = static_cast<char>(spoiled[at] ^ bit);
-      EXPECT_NE(ErrorOf(spoiled), "(read)") << "byte " << at << " bit " << bit;
-      // Even resealed, a spoiled header or record is read to a sane end.
-      try {
-        DecodeReplay(Resealed(spoiled));
-      } catch (const ReplayError&) {
+  Replay second = Sample();
+  second.start = {4321, {2, 0, true}};
+  for (const std::string& good : {EncodeReplay(Sample()), EncodeReplay(second)}) {
+    for (std::size_t length = 0; length < good.size(); ++length) {
+      EXPECT_NE(ErrorOf(good.substr(0, length)), "(read)") << length;
+    }
+    for (std::size_t at = 0; at < good.size(); ++at) {
+      for (const int bit : {0x01, 0x80}) {
+        std::string spoiled = good;
+        spoiled[at] = static_cast<char>(spoiled[at] ^ bit);
+        EXPECT_NE(ErrorOf(spoiled), "(read)") << "byte " << at << " bit " << bit;
+        // Even resealed, a spoiled header or record is read to a sane end.
+        try {
+          DecodeReplay(Resealed(spoiled));
+        } catch (const ReplayError&) {
+        }
       }
     }
   }

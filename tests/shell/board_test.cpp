@@ -53,7 +53,10 @@ class BoardTest : public ShellTest, public ::testing::WithParamInterface<BoardCa
     form.BackBuffer->canvas.FillRect(0, 0, kScreenWidth, kScreenHeight);
   }
 
-  bool Marked(int col, int row) const { return form.PzlField.FCells[col][row].Mark != 0; }
+  bool Marked(int col, int row) const {
+    return form.PzlField.FCells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)]
+               .Mark != 0;
+  }
 
   void PaintTile(Bitmap& picture, int col, int row, int tile) const {
     for (int y = 0; y < kTileSize; ++y) {
@@ -87,7 +90,7 @@ TEST_P(BoardTest, DrawsTilesThenTheLimitLineThenThePiece) {
     }
   }
   for (const auto& [col, row] : c.marks) {
-    field.FCells[col][row].Mark = 1;
+    field.FCells[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)].Mark = 1;
   }
   field.FBlock.FCol = static_cast<std::int8_t>(c.piece.col);
   field.FBlock.FRow = static_cast<std::int8_t>(c.piece.row);
@@ -110,7 +113,8 @@ TEST_P(BoardTest, DrawsTilesThenTheLimitLineThenThePiece) {
   if (c.pieceFalls) {
     for (int i = 0; i < 3; ++i) {
       if (c.piece.row - i >= 0) {
-        PaintTile(expected, c.piece.col, c.piece.row - i, c.piece.nums[i]);
+        PaintTile(expected, c.piece.col, c.piece.row - i,
+                  c.piece.nums[static_cast<std::size_t>(i)]);
       }
     }
   }
@@ -147,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The board cell decides the copy, also for a digit of the piece.
         {"PieceOverAMarkedCell", true, true, {2, 8, k123}, {{2, 8}}, kFullLine},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ShellTest, LimitLineLiesOnTheBorderBetweenRowsTwoAndThree) {
   Create();

@@ -18,23 +18,23 @@ struct Screen {
   int subFlag;
 };
 
-enum class Action { Left, Right, Down, Down2, Rotate };
+enum class Click { Left, Right, Down, Down2, Rotate };
 
-void RunAction(TFrm_Main& form, Action action) {
+void RunAction(TFrm_Main& form, Click action) {
   switch (action) {
-    case Action::Left:
+    case Click::Left:
       form.Btn_LeftClick();
       break;
-    case Action::Right:
+    case Click::Right:
       form.Btn_RightClick();
       break;
-    case Action::Down:
+    case Click::Down:
       form.Btn_DownClick();
       break;
-    case Action::Down2:
+    case Click::Down2:
       form.Btn_Down2Click();
       break;
-    case Action::Rotate:
+    case Click::Rotate:
       form.Btn_RotateClick();
       break;
   }
@@ -43,7 +43,7 @@ void RunAction(TFrm_Main& form, Action action) {
 struct ActionCase {
   const char* name;
   Screen before;
-  Action action;
+  Click action;
   Screen after;
   bool redraws;
 };
@@ -75,31 +75,31 @@ constexpr Screen kAbout{Mode::smAbout, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     EveryScreen, ActionTableTest,
     ::testing::Values(
-        ActionCase{"Page0Left", kPage0, Action::Left, kAbout, true},
-        ActionCase{"Page0Right", kPage0, Action::Right, kPage0, false},
-        ActionCase{"Page0Down", kPage0, Action::Down, kKeyConfig, true},
-        ActionCase{"Page0Down2", kPage0, Action::Down2, kPage0, false},
-        ActionCase{"Page0Rotate", kPage0, Action::Rotate, kPage1Endless, true},
-        ActionCase{"Page1Left", kPage1Endless, Action::Left, kPage1Endless, false},
-        ActionCase{"Page1Right", kPage1Endless, Action::Right, kPage1Endless, false},
-        ActionCase{"Page1DownToTen", kPage1Endless, Action::Down, kPage1TenMinutes, true},
-        ActionCase{"Page1DownBack", kPage1TenMinutes, Action::Down, kPage1Endless, true},
-        ActionCase{"Page1Down2", kPage1Endless, Action::Down2, kPage1Endless, false},
+        ActionCase{"Page0Left", kPage0, Click::Left, kAbout, true},
+        ActionCase{"Page0Right", kPage0, Click::Right, kPage0, false},
+        ActionCase{"Page0Down", kPage0, Click::Down, kKeyConfig, true},
+        ActionCase{"Page0Down2", kPage0, Click::Down2, kPage0, false},
+        ActionCase{"Page0Rotate", kPage0, Click::Rotate, kPage1Endless, true},
+        ActionCase{"Page1Left", kPage1Endless, Click::Left, kPage1Endless, false},
+        ActionCase{"Page1Right", kPage1Endless, Click::Right, kPage1Endless, false},
+        ActionCase{"Page1DownToTen", kPage1Endless, Click::Down, kPage1TenMinutes, true},
+        ActionCase{"Page1DownBack", kPage1TenMinutes, Click::Down, kPage1Endless, true},
+        ActionCase{"Page1Down2", kPage1Endless, Click::Down2, kPage1Endless, false},
         ActionCase{
-            "Page1RotateEndless", kPage1Endless, Action::Rotate, {Mode::smEndless, 0, 0}, false},
+            "Page1RotateEndless", kPage1Endless, Click::Rotate, {Mode::smEndless, 0, 0}, false},
         ActionCase{
-            "Page1RotateTen", kPage1TenMinutes, Action::Rotate, {Mode::smTenMinutes, 0, 0}, false},
-        ActionCase{"KeyConfigLeft", kKeyConfig, Action::Left, kKeyConfig, false},
-        ActionCase{"KeyConfigRight", kKeyConfig, Action::Right, kKeyConfig, false},
-        ActionCase{"KeyConfigDown", kKeyConfig, Action::Down, kKeyConfig, false},
-        ActionCase{"KeyConfigDown2", kKeyConfig, Action::Down2, kKeyConfig, false},
-        ActionCase{"KeyConfigRotate", kKeyConfig, Action::Rotate, kKeyConfig, false},
-        ActionCase{"AboutLeft", kAbout, Action::Left, kAbout, false},
-        ActionCase{"AboutRight", kAbout, Action::Right, kAbout, false},
-        ActionCase{"AboutDown", kAbout, Action::Down, kAbout, false},
-        ActionCase{"AboutDown2", kAbout, Action::Down2, kAbout, false},
-        ActionCase{"AboutRotate", kAbout, Action::Rotate, kPage0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+            "Page1RotateTen", kPage1TenMinutes, Click::Rotate, {Mode::smTenMinutes, 0, 0}, false},
+        ActionCase{"KeyConfigLeft", kKeyConfig, Click::Left, kKeyConfig, false},
+        ActionCase{"KeyConfigRight", kKeyConfig, Click::Right, kKeyConfig, false},
+        ActionCase{"KeyConfigDown", kKeyConfig, Click::Down, kKeyConfig, false},
+        ActionCase{"KeyConfigDown2", kKeyConfig, Click::Down2, kKeyConfig, false},
+        ActionCase{"KeyConfigRotate", kKeyConfig, Click::Rotate, kKeyConfig, false},
+        ActionCase{"AboutLeft", kAbout, Click::Left, kAbout, false},
+        ActionCase{"AboutRight", kAbout, Click::Right, kAbout, false},
+        ActionCase{"AboutDown", kAbout, Click::Down, kAbout, false},
+        ActionCase{"AboutDown2", kAbout, Click::Down2, kAbout, false},
+        ActionCase{"AboutRotate", kAbout, Click::Rotate, kPage0, true}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ShellTest, WindowCreationShowsTitlePageWithDefaults) {
   Create();
@@ -259,7 +259,7 @@ TEST_F(ShellTest, TenMinuteGameAfterEndlessGameCarriesNothingOver) {
 struct TickNeedCase {
   const char* name;
   Screen screen;
-  std::uint8_t held;
+  Action held;
   bool gameOver;
   bool wantsTicks;
 };
@@ -311,26 +311,26 @@ constexpr Screen kTenMinutes{Mode::smTenMinutes, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     ScreensHeldKeysGameOver, TickNeedTest,
     ::testing::Values(
-        TickNeedCase{"TitlePage0", kTitlePage0, action::kNone, false, false},
-        TickNeedCase{"TitlePage0LeftHeld", kTitlePage0, action::kLeft, false, false},
-        TickNeedCase{"TitlePage0DownHeld", kTitlePage0, action::kDown, false, false},
-        TickNeedCase{"TitlePage0AfterAGame", kTitlePage0, action::kNone, true, false},
-        TickNeedCase{"TitlePage1", kTitlePage1, action::kNone, false, false},
-        TickNeedCase{"TitlePage1DownHeld", kTitlePage1, action::kDown, false, false},
-        TickNeedCase{"TitlePage1RightHeld", kTitlePage1, action::kRight, true, false},
-        TickNeedCase{"KeyConfig", kKeyConfigScreen, action::kNone, false, false},
-        TickNeedCase{"KeyConfigDownHeld", kKeyConfigScreen, action::kDown, false, false},
-        TickNeedCase{"About", kAboutScreen, action::kNone, false, false},
-        TickNeedCase{"AboutRotateHeld", kAboutScreen, action::kRotate, false, false},
-        TickNeedCase{"AboutDown2Held", kAboutScreen, action::kDown2, true, false},
-        TickNeedCase{"Endless", kEndless, action::kNone, false, true},
-        TickNeedCase{"EndlessLeftHeld", kEndless, action::kLeft, false, true},
-        TickNeedCase{"EndlessOver", kEndless, action::kNone, true, true},
-        TickNeedCase{"EndlessOverDownHeld", kEndless, action::kDown, true, true},
-        TickNeedCase{"TenMinutes", kTenMinutes, action::kNone, false, true},
-        TickNeedCase{"TenMinutesRotateHeld", kTenMinutes, action::kRotate, false, true},
-        TickNeedCase{"TenMinutesOver", kTenMinutes, action::kNone, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TickNeedCase{"TitlePage0", kTitlePage0, Action::None, false, false},
+        TickNeedCase{"TitlePage0LeftHeld", kTitlePage0, Action::Left, false, false},
+        TickNeedCase{"TitlePage0DownHeld", kTitlePage0, Action::Down, false, false},
+        TickNeedCase{"TitlePage0AfterAGame", kTitlePage0, Action::None, true, false},
+        TickNeedCase{"TitlePage1", kTitlePage1, Action::None, false, false},
+        TickNeedCase{"TitlePage1DownHeld", kTitlePage1, Action::Down, false, false},
+        TickNeedCase{"TitlePage1RightHeld", kTitlePage1, Action::Right, true, false},
+        TickNeedCase{"KeyConfig", kKeyConfigScreen, Action::None, false, false},
+        TickNeedCase{"KeyConfigDownHeld", kKeyConfigScreen, Action::Down, false, false},
+        TickNeedCase{"About", kAboutScreen, Action::None, false, false},
+        TickNeedCase{"AboutRotateHeld", kAboutScreen, Action::Rotate, false, false},
+        TickNeedCase{"AboutDown2Held", kAboutScreen, Action::Down2, true, false},
+        TickNeedCase{"Endless", kEndless, Action::None, false, true},
+        TickNeedCase{"EndlessLeftHeld", kEndless, Action::Left, false, true},
+        TickNeedCase{"EndlessOver", kEndless, Action::None, true, true},
+        TickNeedCase{"EndlessOverDownHeld", kEndless, Action::Down, true, true},
+        TickNeedCase{"TenMinutes", kTenMinutes, Action::None, false, true},
+        TickNeedCase{"TenMinutesRotateHeld", kTenMinutes, Action::Rotate, false, true},
+        TickNeedCase{"TenMinutesOver", kTenMinutes, Action::None, true, true}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Random play through every screen: after each hand-over a window that takes
 // over only the drawn parts shows exactly the back buffer.

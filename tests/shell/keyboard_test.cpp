@@ -194,9 +194,9 @@ TEST_P(HeldKeyTimingTest, FollowsTheTickTable) {
 
 INSTANTIATE_TEST_SUITE_P(EachAction, HeldKeyTimingTest,
                          ::testing::Combine(::testing::ValuesIn(kHeldKeyCases), ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "WithKeyboardRepeats" : "");
+                         [](const auto& instance) {
+                           return std::string(std::get<0>(instance.param).name) +
+                                  (std::get<1>(instance.param) ? "WithKeyboardRepeats" : "");
                          });
 
 // ---------------------------------------------------------------------------
@@ -210,12 +210,12 @@ TEST_F(KeyboardTest, WhileLeftIsHeldOtherKeysDoNothingUntilItIsReleased) {
   Hold(kD);
   Hold(kW);
   EXPECT_EQ(Now(), (Piece{2, 0, 1}));
-  EXPECT_EQ(form.HeldKeys, action::kLeft);
+  EXPECT_EQ(form.HeldKeys, Action::Left);
 
   Release();
   Hold(kJ);
   EXPECT_EQ(Now(), (Piece{2, 0, 2}));
-  EXPECT_EQ(form.HeldKeys, action::kRotate);
+  EXPECT_EQ(form.HeldKeys, Action::Rotate);
 }
 
 // Any key-up ends the hold, though Left itself is still down; its next
@@ -227,7 +227,7 @@ TEST_F(KeyboardTest, AnyKeyReleasedWhileLeftIsHeldEndsTheRepeat) {
     Hold(kA);
     Tick(2);
     Press(other);
-    EXPECT_EQ(form.HeldKeys, action::kNone);
+    EXPECT_EQ(form.HeldKeys, Action::None);
     Tick(8);
     EXPECT_EQ(Now(), (Piece{5, 0, 1}));
     Hold(kA);
@@ -242,7 +242,7 @@ TEST_F(KeyboardTest, LosingTheFocusEndsTheRepeat) {
   Tick(6);
   ASSERT_EQ(Now(), (Piece{3, 0, 1}));
   form.AppDeactivate();
-  EXPECT_EQ(form.HeldKeys, action::kNone);
+  EXPECT_EQ(form.HeldKeys, Action::None);
   Tick(4);
   EXPECT_EQ(Now(), (Piece{3, 0, 1}));
 }
@@ -252,7 +252,7 @@ TEST_F(KeyboardTest, KeyOfNoActionLeavesNothingHeld) {
   for (const std::uint16_t key : {kQ, kSpace, std::uint16_t{0}, std::uint16_t{65535}}) {
     SCOPED_TRACE(key);
     Hold(key);
-    EXPECT_EQ(form.HeldKeys, action::kNone);
+    EXPECT_EQ(form.HeldKeys, Action::None);
     EXPECT_EQ(Now(), (Piece{3, 0, 1}));
   }
   Hold(kA);  // no key-up came, yet the next action key acts
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdleScreenCase{"TitleDownToKeyConfig", Mode::smTitle, 0, kS, Mode::smKeyConfig, 0, 0},
         IdleScreenCase{"TitleLeftToAbout", Mode::smTitle, 0, kA, Mode::smAbout, 0, 0},
         IdleScreenCase{"AboutRotateToTitle", Mode::smAbout, 0, kJ, Mode::smTitle, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // The tick that returns to the title must not repeat Left there: on the
 // instructions page Left would open the about screen.
@@ -319,7 +319,7 @@ TEST_F(KeyboardTest, KeyHeldAcrossTheEndOfAGameDoesNothingOnTheTitle) {
   Hold(kJ);
   EXPECT_EQ(form.FMode, Mode::smTitle);
   EXPECT_EQ(form.SubState, 0);
-  EXPECT_EQ(form.HeldKeys, action::kLeft);
+  EXPECT_EQ(form.HeldKeys, Action::Left);
 
   Release();
   Press(kJ);
@@ -330,7 +330,7 @@ struct SharedCodeCase {
   const char* name;
   std::array<std::uint16_t, 5> codes;  // Left, Down, Right, Rotate, Down2
   std::uint16_t pressed;
-  std::uint8_t held;
+  Action held;
   Piece after;
 };
 void PrintTo(const SharedCodeCase& c, std::ostream* out) {
@@ -355,14 +355,14 @@ TEST_P(SharedCodeTest, FirstActionInMatchOrderWins) {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, SharedCodeTest,
     ::testing::Values(
-        SharedCodeCase{"LeftOverRotate", {kA, kS, kD, kA, kW}, kA, action::kLeft, {2, 0, 1}},
-        SharedCodeCase{"LeftOverDown", {kA, kA, kD, kJ, kW}, kA, action::kLeft, {2, 0, 1}},
-        SharedCodeCase{"DownOverRight", {kA, kS, kS, kJ, kW}, kS, action::kDown, {3, 1, 1}},
-        SharedCodeCase{"DownOverDown2", {kA, kS, kD, kJ, kS}, kS, action::kDown, {3, 1, 1}},
-        SharedCodeCase{"RightOverRotate", {kA, kS, kD, kD, kW}, kD, action::kRight, {4, 0, 1}},
-        SharedCodeCase{"RotateOverDown2", {kA, kS, kD, kJ, kJ}, kJ, action::kRotate, {3, 0, 2}},
-        SharedCodeCase{"AllFiveAlike", {kQ, kQ, kQ, kQ, kQ}, kQ, action::kLeft, {2, 0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SharedCodeCase{"LeftOverRotate", {kA, kS, kD, kA, kW}, kA, Action::Left, {2, 0, 1}},
+        SharedCodeCase{"LeftOverDown", {kA, kA, kD, kJ, kW}, kA, Action::Left, {2, 0, 1}},
+        SharedCodeCase{"DownOverRight", {kA, kS, kS, kJ, kW}, kS, Action::Down, {3, 1, 1}},
+        SharedCodeCase{"DownOverDown2", {kA, kS, kD, kJ, kS}, kS, Action::Down, {3, 1, 1}},
+        SharedCodeCase{"RightOverRotate", {kA, kS, kD, kD, kW}, kD, Action::Right, {4, 0, 1}},
+        SharedCodeCase{"RotateOverDown2", {kA, kS, kD, kJ, kJ}, kJ, Action::Rotate, {3, 0, 2}},
+        SharedCodeCase{"AllFiveAlike", {kQ, kQ, kQ, kQ, kQ}, kQ, Action::Left, {2, 0, 1}}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---------------------------------------------------------------------------
 // Key capture.
@@ -464,7 +464,7 @@ TEST_F(KeyboardTest, HeldDownKeyRepeatsIntoTheCapture) {
     EXPECT_EQ(form.SubFlag, 1);
   }
   EXPECT_EQ(form.KeyDown, kS);  // unchanged: refused, not stored
-  EXPECT_EQ(form.HeldKeys, action::kDown);
+  EXPECT_EQ(form.HeldKeys, Action::Down);
   Release();
   Press(kArrowDown);
   EXPECT_EQ(form.KeyDown, kArrowDown);
@@ -499,7 +499,7 @@ TEST_F(KeyboardTest, CaptureCutShortByClosingSavesTheKeysAsTheyAre) {
   ASSERT_TRUE(next.PzlField.FBlockActive);
   std::uint16_t key = kD;
   next.FormKeyDown(key);
-  EXPECT_EQ(next.HeldKeys, action::kLeft);
+  EXPECT_EQ(next.HeldKeys, Action::Left);
   EXPECT_EQ(next.PzlField.FBlock.FCol, 2);
 }
 

@@ -17,6 +17,8 @@ namespace {
 const std::optional<std::string_view> kNone;
 const std::optional<std::string_view> kJa = kJapanese;
 const std::optional<std::string_view> kEn = kEnglish;
+const std::optional<std::string_view> kDe = "de";
+const std::optional<std::string_view> kEs = "es";
 
 TEST(LanguageTest, ChoiceFollowsCommandLineThenSettingsThenLocale) {
   const struct {
@@ -30,6 +32,8 @@ TEST(LanguageTest, ChoiceFollowsCommandLineThenSettingsThenLocale) {
       {kJa, kEn, {"", "", "en_US.UTF-8", ""}, "ja"},
       {kNone, kJa, {"", "", "en_US.UTF-8", ""}, "ja"},
       {kNone, kEn, {"", "", "C.UTF-8", ""}, "en"},
+      {kDe, kEs, {"", "", "ja_JP.UTF-8", "ja"}, "de"},
+      {kNone, kEs, {"", "", "de_DE.UTF-8", "de"}, "es"},
       // the locale's name: LC_ALL, else LC_MESSAGES, else LANG, empty ones skipped
       {kNone, kNone, {"", "", "en_US.UTF-8", ""}, "en"},
       {kNone, kNone, {"", "", "ja_JP.UTF-8", ""}, "ja"},
@@ -43,23 +47,35 @@ TEST(LanguageTest, ChoiceFollowsCommandLineThenSettingsThenLocale) {
       {kNone, kNone, {"", "", "POSIX", ""}, "ja"},
       {kNone, kNone, {"", "", "C.UTF-8", ""}, "ja"},
       {kNone, kNone, {"", "", "C.utf8", "en"}, "ja"},
+      {kNone, kNone, {"", "", "POSIX", "fr:de:en"}, "ja"},
       {kNone, kNone, {"", "", "", "en_US:en"}, "ja"},
-      // any other name: English, unless it names Japanese; installed or not
-      {kNone, kNone, {"", "", "de_DE.UTF-8", ""}, "en"},
+      // a name beginning with one of the game's codes gives that language,
+      // any other English; installed or not
+      {kNone, kNone, {"", "", "de_DE.UTF-8", ""}, "de"},
+      {kNone, kNone, {"", "", "de_AT@euro", ""}, "de"},
+      {kNone, kNone, {"", "", "es_ES.UTF-8", ""}, "es"},
+      {kNone, kNone, {"es_MX.UTF-8", "", "de_DE.UTF-8", ""}, "es"},
+      {kNone, kNone, {"", "de_CH.UTF-8", "es_ES.UTF-8", ""}, "de"},
       {kNone, kNone, {"", "", "fr_FR@euro", ""}, "en"},
+      {kNone, kNone, {"", "", "pt_BR.UTF-8", ""}, "en"},
       {kNone, kNone, {"", "", "xx_NOWHERE.UTF-8", ""}, "en"},
       {kNone, kNone, {"", "", "ja", ""}, "ja"},
       {kNone, kNone, {"", "", "japanese", ""}, "ja"},
       // LANGUAGE: its first entry that is one of the game's languages
       {kNone, kNone, {"", "", "en_US.UTF-8", "ja"}, "ja"},
       {kNone, kNone, {"", "", "ja_JP.UTF-8", "en_GB:ja"}, "en"},
-      {kNone, kNone, {"", "", "de_DE.UTF-8", "de:fr:ja_JP:en"}, "ja"},
-      {kNone, kNone, {"", "", "ja_JP.UTF-8", "de:fr"}, "ja"},
+      {kNone, kNone, {"", "", "en_US.UTF-8", "fr:de:en"}, "de"},
+      {kNone, kNone, {"", "", "de_DE.UTF-8", "fr:es_MX:de"}, "es"},
+      {kNone, kNone, {"", "", "de_DE.UTF-8", "fr:ja_JP:de:en"}, "ja"},
+      {kNone, kNone, {"", "", "ja_JP.UTF-8", "fr:de"}, "de"},
       {kNone, kNone, {"", "", "en_US.UTF-8", "::ja::"}, "ja"},
-      {kNone, kNone, {"", "", "de_DE.UTF-8", ":"}, "en"},
+      {kNone, kNone, {"", "", "es_AR.UTF-8", "fr:it"}, "es"},
+      {kNone, kNone, {"", "", "de_DE.UTF-8", ":"}, "de"},
+      {kNone, kNone, {"", "", "fr_FR.UTF-8", "pt_BR:fr"}, "en"},
       // but not above the settings file or the command line
       {kNone, kEn, {"", "", "en_US.UTF-8", "ja"}, "en"},
       {kEn, kNone, {"", "", "ja_JP.UTF-8", "ja"}, "en"},
+      {kNone, kDe, {"", "", "es_ES.UTF-8", "es"}, "de"},
   };
   for (const auto& c : cases) {
     const LocaleVariables& l = c.locale;
@@ -71,22 +87,28 @@ TEST(LanguageTest, ChoiceFollowsCommandLineThenSettingsThenLocale) {
 }
 
 TEST(LanguageTest, CodesInAnyLetterCaseAndNothingElse) {
-  EXPECT_EQ(LanguageChoices(), "ja or en");
+  EXPECT_EQ(LanguageChoices(), "ja, en, de or es");
   const struct {
     const char* text;
     std::optional<std::string_view> want;
   } cases[] = {
-      {"ja", kJa},   {"en", kEn},    {"EN", kEn},      {"Ja", kJa},    {"", kNone},
-      {"jp", kNone}, {"eng", kNone}, {"en_US", kNone}, {" en", kNone}, {"english", kNone},
+      {"ja", kJa},    {"en", kEn},        {"EN", kEn},    {"Ja", kJa},
+      {"", kNone},    {"jp", kNone},      {"eng", kNone}, {"en_US", kNone},
+      {" en", kNone}, {"english", kNone}, {"de", kDe},    {"DE", kDe},
+      {"eS", kEs},    {"de_DE", kNone},   {"esp", kNone}, {"ger", kNone},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseLanguage(c.text), c.want) << c.text;
   }
 }
 
-TEST(CatalogueTest, JapaneseIsTheTextItselfAndEnglishItsTranslation) {
+TEST(CatalogueTest, JapaneseIsTheTextItselfAndOthersItsTranslation) {
   EXPECT_EQ(Translate(kJapanese, "ポーズ中"), "ポーズ中");
   EXPECT_EQ(Translate(kEnglish, "ポーズ中"), "Paused");
+  EXPECT_EQ(Translate("de", "ポーズ中"), "Pause");
+  EXPECT_EQ(Translate("es", "ポーズ中"), "Pausa");
+  EXPECT_EQ(Translate("es", "!エラー!ボタンに設定するキーを押してください"),
+            "Pulsa la tecla de ¡Error!");
   EXPECT_EQ(Translate(kEnglish, kAlreadyRunningMessage), "VELDRAN seems to be running already");
   // A text the catalogue lacks shows as it is, and so does every text in a
   // language the game does not have.
@@ -121,6 +143,8 @@ TEST_F(LanguageSettingTest, ReadNeverWrittenAndBelowTheCommandLine) {
       {std::nullopt, kNone, "ja", "ja"}, {std::nullopt, kNone, "en", "en"},
       {"en", kNone, "ja", "en"},         {"JA", kNone, "en", "ja"},
       {"ja", kEn, "ja", "en"},           {"en", kJa, "en", "ja"},
+      {"de", kNone, "en", "de"},         {"Es", kNone, "de", "es"},
+      {"es", kDe, "ja", "de"},           {std::nullopt, kNone, "es", "es"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry.value_or("(none)"));
@@ -150,7 +174,7 @@ TEST_F(EnglishLocaleTest, UnknownValueIsNamedOnceAndTheLocaleDecides) {
   ASSERT_EQ(platform.remarks.size(), 1u);
   EXPECT_EQ(platform.remarks[0], SettingsPath() +
                                      ": the entry Language in [Display] reads \"fr\", which is "
-                                     "not ja or en; the game ignores it.");
+                                     "not ja, en, de or es; the game ignores it.");
   EXPECT_TRUE(platform.messages.empty());
   form.FormClose();
   EXPECT_NE(platform.settings->find("Language=fr\n"), std::string::npos);

@@ -78,7 +78,7 @@ TEST_F(PauseTest, WhilePausedOnlyThePauseKeysAct) {
     form.PadPressed(PadInput::Drop);
     EXPECT_TRUE(form.Paused) << key;
     EXPECT_EQ(form.PzlField.FBlock.FCol, col) << key;
-    EXPECT_EQ(form.HeldKeys, action::kNone) << key;
+    EXPECT_EQ(form.HeldKeys, Action::None) << key;
     form.PadPressed(PadInput::Start);
     EXPECT_FALSE(form.Paused) << key;
     form.FormKeyUp();
@@ -161,17 +161,17 @@ TEST_F(PauseTest, TheScreenStaysAwakeOnlyWhileAGameIsPlayed) {
 TEST_F(PauseTest, AKeyHeldAcrossAPauseMustBePressedAgain) {
   StartWithPiece();
   Key(kA);
-  ASSERT_EQ(form.HeldKeys, action::kLeft);
+  ASSERT_EQ(form.HeldKeys, Action::Left);
   const int col = form.PzlField.FBlock.FCol;
   Key(kEscape);
-  EXPECT_EQ(form.HeldKeys, action::kNone);
+  EXPECT_EQ(form.HeldKeys, Action::None);
   form.PadPressed(PadInput::Start);  // resumed without a key press
 
   Key(kA, true);  // the keyboard's repeats of the key still held
   Key(kA, true);
   Tick(5);
   EXPECT_EQ(form.PzlField.FBlock.FCol, col);
-  EXPECT_EQ(form.HeldKeys, action::kNone);
+  EXPECT_EQ(form.HeldKeys, Action::None);
 
   Key(kA);
   EXPECT_EQ(form.PzlField.FBlock.FCol, col - 1);
@@ -182,7 +182,7 @@ TEST_F(PauseTest, LosingTheFocusPausesAndStaysPaused) {
   Key(kA);
   form.FocusLost();
   EXPECT_TRUE(form.Paused);
-  EXPECT_EQ(form.HeldKeys, action::kNone);
+  EXPECT_EQ(form.HeldKeys, Action::None);
   form.FocusLost();  // minimised after losing the focus: still paused
   Tick(40);
   EXPECT_TRUE(form.Paused);
@@ -196,7 +196,7 @@ TEST_F(PauseTest, PauseOnFocusLossCanBeTurnedOffAndIsNeverWritten) {
   Key(kA);
   form.FocusLost();
   EXPECT_FALSE(form.Paused);
-  EXPECT_EQ(form.HeldKeys, action::kNone) << "the deactivation still lets the key go";
+  EXPECT_EQ(form.HeldKeys, Action::None) << "the deactivation still lets the key go";
   form.FormClose();
   EXPECT_EQ(platform.settings->rfind("[Game]\nPauseOnFocusLoss=0\nHighScore=100\n", 0), 0u)
       << *platform.settings;

@@ -51,7 +51,7 @@ TEST_F(QuietTicksTest, TheTicksBeforeTheNextThatMayShowSomething) {
          f.PzlField.FRate = 2;
        },
        10},
-      {"a key held", false, [](TFrm_Main& f, ManualClock&) { f.HeldKeys = action::kLeft; }, 0},
+      {"a key held", false, [](TFrm_Main& f, ManualClock&) { f.HeldKeys = Action::Left; }, 0},
       {"the game over, its pause begun", false,
        [](TFrm_Main& f, ManualClock&) { f.PzlField.FGameOver = true; }, 30},
       {"the game over, its pause nearly done", false,
@@ -80,9 +80,9 @@ TEST_F(QuietTicksTest, TheTicksBeforeTheNextThatMayShowSomething) {
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform desk;
-    ManualClock clock;
-    ScriptedRandom random;
-    TFrm_Main window(desk, clock, random);
+    ManualClock caseClock;
+    ScriptedRandom caseRandom;
+    TFrm_Main window(desk, caseClock, caseRandom);
     window.FormCreate();
     window.Btn_RotateClick();
     if (c.tenMinutes) {
@@ -93,7 +93,7 @@ TEST_F(QuietTicksTest, TheTicksBeforeTheNextThatMayShowSomething) {
       window.Tick();
     }
     ASSERT_TRUE(window.PzlField.FBlockActive);
-    c.set(window, clock);
+    c.set(window, caseClock);
     const std::uint32_t quiet = window.QuietTicks();
     EXPECT_EQ(quiet, c.quiet);
     if (quiet == kNone) {
@@ -103,7 +103,7 @@ TEST_F(QuietTicksTest, TheTicksBeforeTheNextThatMayShowSomething) {
     window.RefleshImage();
     const Bitmap shown = desk.shown;
     for (std::uint32_t i = 0; i < quiet; ++i) {
-      clock.AddSeconds(0.05);
+      caseClock.AddSeconds(0.05);
       window.Tick();
       ASSERT_EQ(FirstDifference(desk.shown, shown), "") << "tick " << i + 1;
     }
@@ -155,7 +155,9 @@ struct Copy {
     form.FormCreate();
   }
 
-  void At(std::uint64_t ms) { clock.Set(ManualClock::kStartDay + ms / 86'400'000.0); }
+  void At(std::uint64_t ms) {
+    clock.Set(ManualClock::kStartDay + static_cast<double>(ms) / 86'400'000.0);
+  }
 
   void Apply(const Input& input) {
     At(input.ms);
@@ -211,7 +213,7 @@ class TwoLoops {
       const std::uint64_t inputMs = input ? input->ms : endMs;
       std::uint64_t woke = inputMs;
       if (quiet != kNone) {
-        woke = std::min<std::uint64_t>(inputMs, schedule.WaitMs(0, quiet));
+        woke = std::min(inputMs, static_cast<std::uint64_t>(schedule.WaitMs(0, quiet)));
         // Every tick slept through shows what the last wake-up showed.
         ASSERT_NO_FATAL_FAILURE(TickUntil(woke - 1, Hash(sleeping_.platform.shown)));
         if (const std::uint32_t due = schedule.DueTicks(woke, quiet + 1); due > 0) {
@@ -305,7 +307,7 @@ TEST(SleepingLoopTest, TheDeadlineFallsOnTheSameTick) {
       return Input{after + 7, start[started++]};
     }
     const TPzlField& f = form.PzlField;
-    if (form.HeldKeys != action::kNone) {
+    if (form.HeldKeys != Action::None) {
       return Input{after + 1, 7};  // a tap: let go before it repeats
     }
     const std::uint64_t at = after + 250;

@@ -20,6 +20,7 @@
 #include "replay_recorder.h"
 #include "replay_viewer.h"
 #include "shell_fixture.h"
+#include "source_files.h"
 
 namespace veldran::test {
 namespace {
@@ -130,26 +131,26 @@ TEST_F(RecordedGameTest, RoundTripsReproduceTheGameTickForTick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
     // Each game in a window of its own, as after a new start.
-    TFrm_Main form(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
-    form.FormCreate();
+    TFrm_Main window(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
+    window.FormCreate();
     dice.Reseed(c.seed * 0x9E3779B97F4A7C15u);
-    RestlessPlayer player(form, clock, c.seed);
+    RestlessPlayer player(window, clock, c.seed);
     player.Start(c.mode);
     platform.replays.clear();
     for (int acts = 0; platform.replays.empty(); ++acts) {
       ASSERT_LT(acts, 200000) << "the game does not end";
       if (c.closeAfterActs != 0 && acts == c.closeAfterActs) {
-        form.FormClose();
+        window.FormClose();
         break;
       }
       player.Act();
     }
     ASSERT_EQ(platform.replays.size(), 1u);
     const Replay& replay = platform.replays.front();
-    EXPECT_EQ(replay.result.finished, form.PzlField.FGameOver);
+    EXPECT_EQ(replay.result.finished, window.PzlField.FGameOver);
     unfinished += replay.result.finished ? 0 : 1;
-    EXPECT_EQ(replay.result.score, form.PzlField.FScore);
-    const std::uint32_t field = FieldFingerprint(form.PzlField);
+    EXPECT_EQ(replay.result.score, window.PzlField.FScore);
+    const std::uint32_t field = FieldFingerprint(window.PzlField);
 
     const Replay read = DecodeReplay(EncodeReplay(replay));
     ASSERT_EQ(read, replay);
@@ -294,7 +295,7 @@ TEST(ReplayViewerTest, AFloodOfInputsIsWorkedOffAFrameAtATime) {
 // the game-over pause all the same, never goes back to the title, and says
 // that the file does not play to its result; Close makes that status 1.
 TEST(ReplayViewerTest, AGameThatEndsBeforeItsClaimedTicksEndsTheViewer) {
-  std::ifstream in(VELDRAN_SOURCE_DIR "/tests/data/replays/endless.vreplay", std::ios::binary);
+  std::ifstream in(TestDataPath("replays/endless.vreplay"), std::ios::binary);
   Replay replay = DecodeReplay(std::string{std::istreambuf_iterator<char>(in), {}});
   const std::uint32_t ran = replay.result.ticks;
   replay.result.ticks = kReplayTickLimit;
@@ -325,7 +326,7 @@ TEST(ReplayViewerTest, AGameThatEndsBeforeItsClaimedTicksEndsTheViewer) {
 // a ten-minute game at 8x takes an eighth of its frames, and its game-over
 // pause keeps its length.
 TEST(ReplayViewerTest, TheArrowsStepThePaceAndTheMarkSaysIt) {
-  std::ifstream in(VELDRAN_SOURCE_DIR "/tests/data/replays/ten-minute.vreplay", std::ios::binary);
+  std::ifstream in(TestDataPath("replays/ten-minute.vreplay"), std::ios::binary);
   const Replay replay = DecodeReplay(std::string{std::istreambuf_iterator<char>(in), {}});
   FakePlatform screen;
   RecordingBoxFont font;
@@ -398,7 +399,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed) {
 // a change to the rules that nobody meant shows here. VELDRAN_UPDATE_REPLAYS=1
 // writes them anew, for a change that is meant (raise kReplayRulesVersion).
 TEST(ReferenceReplayTest, TheStoredReplaysStillReproduceTheirResults) {
-  const fs::path dir = VELDRAN_SOURCE_DIR "/tests/data/replays";
+  const fs::path dir = TestDataPath("replays");
   const struct {
     const char* file;
     ReplayMode mode;

@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
           kGameOver,
           kNewBest}},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ScreensTest, PanelClearRemovesThePendingLineOfThePreviousFrame) {
   form.FMode = Mode::smEndless;

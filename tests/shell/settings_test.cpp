@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingEntriesTakeTheirDefaults",
                  "[Game]\n[KeyN]\nDown=40\n",
                  {100, 50, {65, 40, 68, 74, 87}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A high score that is no whole decimal 32-bit number is reported, counts as
 // the default, and its entry is left alone by the close.
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScoreCase{"SecondLetters", true, "abc"},
                       BadScoreCase{"SecondEmpty", true, ""},
                       BadScoreCase{"SecondBelowThirtyTwoBits", true, "-2147483649"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Once a game of its mode beats the default that stands in for it, the bad
 // entry is replaced; a game of the other mode, or no better score, leaves it.
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScoreGameCase{"TenMinutesDoesNotTouchEndless", false, true, 999, "abc", "999"},
         BadScoreGameCase{"TenMinutesBeatsDefault", true, true, 51, "120", "51"},
         BadScoreGameCase{"EndlessDoesNotTouchTenMinutes", true, false, 999, "999", "abc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SettingsTest, NegativeHighScoreIsBeatenByAGreaterScoreOfItsMode) {
   WriteSettings(FullFile("-5", "-7"));
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         CloseCase{"DuplicateSections", FullFile() + "[Game]\nHighScore=9\n[KeyN]\nLeft=1\n",
                   std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SettingsTest, ChangedValuesReplaceOnlyTheirOwnLines) {
   const std::string before =
@@ -393,7 +393,7 @@ TEST_F(SettingsTest, ChangedValuesReplaceOnlyTheirOwnLines) {
   Create();
   FinishGame(false, 500);
   Press(40);  // the Down key of this file opens the key configuration
-  for (const std::uint16_t key : {65, 40, 39, 38, 32}) {
+  for (const std::uint16_t key : std::initializer_list<std::uint16_t>{65, 40, 39, 38, 32}) {
     Press(key);
   }
   ASSERT_EQ(form.FMode, Mode::smTitle);
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseInGameCase{"TenMinutesInThePause", true, 61, 15, "120", "61"},
                       CloseInGameCase{"EqualScoreInThePause", false, 120, 15, "120", "60"},
                       CloseInGameCase{"LowerScoreInThePause", true, 59, 15, "120", "60"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Damaged and odd files: nothing breaks, the values are the defaults wherever
 // the file gives none, no line the close does not own is lost, and the next
@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Stored{5, 50, {37, 83, 68, 74, 87}}, 0},
         OddFileCase{"BrokenHeaders", [] { return "[Game\nHighScore=7\n[]\nLeft=1\n]KeyN[\n"s; },
                     kDefaults, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SettingsTest, LongValueIsShortenedInTheMessage) {
   WriteSettings("[Game]\nHighScore=" + std::string(100'000, '7') + "\n");
@@ -579,7 +579,7 @@ TEST_P(CloseFailureTest, IsReportedOnceAndTheCloseCompletes) {
 INSTANTIATE_TEST_SUITE_P(Steps, CloseFailureTest,
                          ::testing::Values(CloseFailureCase{"ReadFails", true},
                                            CloseFailureCase{"WriteFails", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // What cannot be read is not overwritten: this run never saw what it holds.
 // Leaving it alone is what the player was told, so the close counts as done.
@@ -670,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       Utf16(u"[Game]\r\n\xD800HighScore=7\r\n", true),
                                       "UTF-16 text but holds a lone surrogate (D800)"},
                       BadEncodingCase{"Utf32", "\xFF\xFE\0\0[\0\0\0"s, "UTF-32 text"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace veldran::test

@@ -85,8 +85,8 @@ class SoakTest : public ShellTest {
     ASSERT_EQ(CheckField(field), "");
     ASSERT_GE(field.FScore, 0);
     ASSERT_LE(field.FScore, kScoreCap);
-    const std::uint8_t held = W().HeldKeys;
-    ASSERT_TRUE(held == 0 || (held & (held - 1)) == 0) << "more than one key held: " << +held;
+    const auto held = static_cast<unsigned>(W().HeldKeys);
+    ASSERT_TRUE(held == 0 || (held & (held - 1)) == 0) << "more than one key held: " << held;
     if (IsPlayMode(W().FMode)) {
       ASSERT_GE(W().SubState, 0);
       ASSERT_LE(W().SubState, kGameOverTicks);
@@ -128,8 +128,8 @@ class SoakTest : public ShellTest {
     } else if (r < 97) {
       // Left, Down, Right, Rotate, Down2.
       static constexpr int kWeights[] = {4, 4, 4, 4, 5};
-      std::uint16_t key = Keys()[std::discrete_distribution<int>(std::begin(kWeights),
-                                                                 std::end(kWeights))(player_)];
+      std::uint16_t key = Keys()[std::discrete_distribution<std::size_t>(
+          std::begin(kWeights), std::end(kWeights))(player_)];
       W().KeyPressed(key, false);
     } else if (r < 99) {
       W().KeyPressed(90, false);  // Z: no action unless the player chose it

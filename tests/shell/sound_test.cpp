@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"KeyRefusedAsTaken", Mode::smKeyConfig, 1, kA, {}},
                       ScreenCase{"FifthKeyTaken", Mode::smKeyConfig, 4, kQ, {"confirm"}},
                       ScreenCase{"KeysLeftWithEscape", Mode::smKeyConfig, 2, kEscape, {"confirm"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---------------------------------------------------------------------------
 // Games. The board: a chain of two links waits for a piece of 4, 4, 1 in
@@ -226,7 +226,9 @@ TEST_P(GameEndSoundTest, TheEndIsHeardOnceAndAFanfareWhenItBeatsTheHighScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HighScore, GameEndSoundTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Beaten" : "NotBeaten"; });
+                         [](const auto& instance) {
+                           return instance.param ? "Beaten" : "NotBeaten";
+                         });
 
 // ---------------------------------------------------------------------------
 // M.
@@ -249,7 +251,7 @@ TEST_F(SoundTest, MMutesAndUnmutesOnEveryScreenAndDuringThePause) {
   Key(kA);
   EXPECT_EQ(sounds.Take(), (Heard{"confirm", "silence"}));
   EXPECT_EQ(form.PzlField.FBlock.FCol, 2) << "M changed nothing else";
-  EXPECT_TRUE(form.Muted);
+  EXPECT_TRUE(form.Sound.Muted);
 }
 
 TEST_F(SoundTest, MIsAnActionsWhenItIsTheKeyOfOneAndTheCaptureTakesIt) {
@@ -257,7 +259,7 @@ TEST_F(SoundTest, MIsAnActionsWhenItIsTheKeyOfOneAndTheCaptureTakesIt) {
   form.KeyRotate = kM;
   Key(kM);
   EXPECT_EQ(form.SubState, 1) << "M turned the title's page";
-  EXPECT_FALSE(form.Muted);
+  EXPECT_FALSE(form.Sound.Muted);
   EXPECT_EQ(sounds.Take(), Heard{"confirm"});
 
   form.KeyRotate = kJ;
@@ -265,7 +267,7 @@ TEST_F(SoundTest, MIsAnActionsWhenItIsTheKeyOfOneAndTheCaptureTakesIt) {
   form.SubState = 0;
   Key(kM);
   EXPECT_EQ(form.KeyLeft, kM);
-  EXPECT_FALSE(form.Muted);
+  EXPECT_FALSE(form.Sound.Muted);
   EXPECT_EQ(sounds.Take(), Heard{"cursor-move"});
 }
 
@@ -274,7 +276,7 @@ TEST_F(SoundTest, AKeyboardRepeatOfMDoesNotSwitchAgain) {
   form.KeyPressed(kM, false);
   form.KeyPressed(kM, true);
   form.KeyPressed(kM, true);
-  EXPECT_TRUE(form.Muted);
+  EXPECT_TRUE(form.Sound.Muted);
 }
 
 // ---------------------------------------------------------------------------
@@ -303,8 +305,8 @@ TEST_P(SoundSettingsTest, ReadsMuteAndVolumeAndLeavesTheFileAsItWas) {
   const std::string before = *platform.settings;
   sounds.startsMuted = c.startsMuted;
   Create();
-  EXPECT_EQ(form.Muted, c.muted);
-  EXPECT_EQ(form.Volume, c.volume);
+  EXPECT_EQ(form.Sound.Muted, c.muted);
+  EXPECT_EQ(form.Sound.Volume, c.volume);
   EXPECT_EQ(sounds.volume, c.volume);
   if (*c.remark == '\0') {
     EXPECT_TRUE(platform.remarks.empty());
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"VolumeNegative", "[sound]\nvolume=-5\n", false, false, 100, "reads \"-5\""},
         SettingsCase{"VolumeNoNumber", "[Sound]\nVolume=loud\n", false, false, 100,
                      "reads \"loud\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SoundTest, TheCloseWritesTheMuteOnlyWhenMSwitchedIt) {
   platform.settings = "[Sound]\nVolume=70\n; mine\n";
@@ -350,7 +352,7 @@ TEST_F(SoundTest, TheCloseWritesTheMuteOnlyWhenMSwitchedIt) {
   // Switched back: the choice is written too, where it stands.
   TFrm_Main again({platform, sounds}, clock, random);
   again.FormCreate();
-  EXPECT_TRUE(again.Muted);
+  EXPECT_TRUE(again.Sound.Muted);
   again.KeyPressed(kM, false);
   again.KeyPressed(kM, false);
   again.KeyPressed(kM, false);
@@ -373,7 +375,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   ManualClock clock;
   DigitDice dice(4711);
   ReplayRecorder recorder(dice, kGameVersion);
-  NoSound none;
+  NullSound none;
   TFrm_Main form({platform, seam != nullptr ? *seam : none}, clock, dice,
                  WindowRole::PlayAndRecord(recorder));
   form.FormCreate();
@@ -391,7 +393,7 @@ PlayedGame PlayGame(SoundSeam* seam, bool muted) {
   const std::uint16_t keys[] = {kA, kD, kJ, kD, kA, kW, kS};
   for (int tick = 0; platform.replays.empty() && tick < 100000; ++tick) {
     if (tick % 37 == 0) {
-      key(keys[(tick / 37) % std::size(keys)]);
+      key(keys[static_cast<std::size_t>(tick / 37) % std::size(keys)]);
     }
     clock.AddSeconds(0.05);
     form.Tick();

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kExitOk,
                     {kTake, kRunning, kRelease},
                     true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace veldran::test

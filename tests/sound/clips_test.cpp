@@ -12,11 +12,12 @@
 
 #include "clips.h"
 #include "mixer.h"
+#include "source_files.h"
 
 namespace veldran::sound {
 namespace {
 
-constexpr const char* kSumsFile = VELDRAN_SOURCE_DIR "/tests/data/sound_clips.sums";
+const std::string kSumsFile = test::TestDataPath("sound_clips.sums");
 
 // FNV-1a, 64 bits, over the samples as little-endian bytes, as make_sounds
 // writes it.

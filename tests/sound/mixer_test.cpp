@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"HalfVolumeIsAQuarter", 8000, 8000, 50, 4000},
                       OverlapCase{"VolumeZeroIsSilent", 20000, 20000, 0, 0},
                       OverlapCase{"VolumeAboveTheTopIsTheTop", 5000, 6000, 250, 11000}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // Clips are made to peak below the knee, so one alone is never bent.
 TEST(MixerTest, AVoiceAloneIsPlayedAsItIs) {

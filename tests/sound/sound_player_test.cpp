@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  true,
                  {"open 0", "close 0"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // After its server has come back, a sound plays as it is, from the start.
 TEST(SoundPlayerTest, TheSoundComesBackWithItsServer) {
@@ -347,7 +347,8 @@ TEST(SoundPlayerTest, ANewSoundStartsWithinOneBufferOfItsTime) {
     const Samples& played = rig.device.played;
     const std::size_t from = static_cast<std::size_t>(at * kSampleRate / 1000);
     const std::size_t start =
-        from + FirstAtLeast(Samples(played.begin() + from, played.end()), 4000);
+        from + FirstAtLeast(
+                   Samples(played.begin() + static_cast<std::ptrdiff_t>(from), played.end()), 4000);
     const double startMs = 1000.0 * static_cast<double>(start) / kSampleRate;
     EXPECT_GE(startMs, at);
     EXPECT_LE(startMs, at + kBufferMs) << "sound due at " << at;

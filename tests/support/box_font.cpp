@@ -15,7 +15,8 @@ TextMask BoxFont::Render(std::string_view utf8, int points) {
   TextMask mask;
   mask.width = CellOffset(halves, em);
   mask.height = em;
-  mask.coverage.assign(static_cast<std::size_t>(mask.width) * mask.height, 255);
+  mask.coverage.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height),
+                       255);
   return mask;
 }
 

@@ -54,8 +54,8 @@ void FakePlatform::ShowPicture(const Bitmap& picture) {
   }
   for (const PixelRect& r : picture.Drawn()) {
     for (int y = r.y; y < r.y + r.h; ++y) {
-      std::copy_n(picture.Pixels() + static_cast<std::size_t>(y) * picture.Width() + r.x, r.w,
-                  shown.Pixels() + static_cast<std::size_t>(y) * shown.Width() + r.x);
+      std::copy_n(picture.Pixels() + static_cast<std::size_t>(y * picture.Width() + r.x), r.w,
+                  shown.Pixels() + static_cast<std::size_t>(y * shown.Width() + r.x));
     }
   }
 }

@@ -32,6 +32,7 @@ class FakePlatform : public ShellPlatform {
   void WriteSettingsText(std::string_view text) override;
   void ClearUnfinishedSaves() override { ++clearedSaves; }
   void KeepReplay(const Replay& replay) override { replays.push_back(replay); }
+  std::string ReplayFolder() override { return ProgramDir() + "replays"; }
   TextRasterizer& Font() override { return *font; }
   void ShowPicture(const Bitmap& picture) override;
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }

@@ -9,6 +9,13 @@
 namespace veldran::test {
 namespace {
 
+constexpr std::uint16_t kVkReturn = 13;
+constexpr std::uint16_t kVkSpace = 32;
+constexpr std::uint16_t kVkLeft = 37;
+constexpr std::uint16_t kVkUp = 38;
+constexpr std::uint16_t kVkRight = 39;
+constexpr std::uint16_t kVkDown = 40;
+
 void Expect(bool holds, const char* what) {
   if (!holds) {
     throw std::runtime_error(what);
@@ -31,6 +38,7 @@ void ScreenTour::Run(const Camera& camera) {
   form_.HighScore2 = 345;
   form_.RefleshImage();
   Shoot("title-page0");
+  RoundTheOwnScreens();
 
   form_.Btn_DownClick();
   Shoot("key-config");
@@ -53,6 +61,7 @@ void ScreenTour::Run(const Camera& camera) {
 
   TenMinuteGame();
   EndlessGameToTheEnd();
+  ReboundKeys();
   Expect(shot_ == kTourScreens.size(), "the tour missed a screen");
   // The window only talks to the player about a damaged settings file, which
   // the tour has no business meeting.
@@ -89,7 +98,14 @@ void ScreenTour::TenMinuteGame() {
   form_.KeyPressed(kEscape, false);
   Expect(form_.Paused, "Escape did not pause the game");
   Shoot("game-paused");
-  form_.KeyPressed(kEscape, false);
+  Key(kVkDown);
+  Key(kVkDown);
+  Key(kVkReturn);
+  Expect(form_.ScreenOnShow() != nullptr && form_.Paused, "the pause menu gave no settings");
+  Shoot("settings-in-game");
+  Key(kEscape);
+  Key(kEscape);
+  Expect(!form_.Paused, "Escape did not go back to the game through the pause menu");
 
   field.FBlockActive = false;
   clock_.AddSeconds(600);
@@ -128,6 +144,44 @@ void ScreenTour::DropInColumn(int col) {
     }
   }
   form_.Btn_Down2Click();
+}
+
+// Help and the settings from the title, each left by Escape.
+void ScreenTour::RoundTheOwnScreens() {
+  Key(kVkF1);
+  Shoot("help");
+  Key(kVkEscape);
+  Key(kVkF3);
+  Shoot("settings");
+  Key(kVkDown);
+  Key(kVkDown);
+  Key(kVkLeft);
+  Shoot("settings-volume");
+  Key(kVkRight);
+  Key(kVkEscape);
+  Expect(form_.ScreenOnShow() == nullptr && form_.SubState == 0,
+         "Escape did not go back to the title's first page");
+}
+
+// The arrows and Space for the five actions: the title names them, and the
+// key configuration shows the key each has.
+void ScreenTour::ReboundKeys() {
+  TickUntil([&] { return form_.FMode == TScreenMode::smTitle; });
+  form_.KeyLeft = kVkLeft;
+  form_.KeyRight = kVkRight;
+  form_.KeyDown = kVkDown;
+  form_.KeyDown2 = kVkUp;
+  form_.KeyRotate = kVkSpace;
+  form_.RefleshImage();
+  Shoot("title-page0-rebound");
+  Key(kVkDown);
+  Shoot("key-config-rebound");
+  Key(kVkEscape);
+}
+
+void ScreenTour::Key(std::uint16_t code) {
+  form_.KeyPressed(code, false);
+  form_.KeyReleased();
 }
 
 void ScreenTour::TickUntil(const std::function<bool()>& done) {

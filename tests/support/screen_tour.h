@@ -18,12 +18,22 @@
 namespace veldran::test {
 
 // The screens the tour shows, in the order it shows them.
-inline constexpr std::array<std::string_view, 9> kTourScreens = {
-    "title-page0",          "key-config",
-    "key-config-duplicate", "about",
-    "title-page1-endless",  "title-page1-ten-minutes",
-    "game-ten-minutes",     "game-paused",
+inline constexpr std::array<std::string_view, 15> kTourScreens = {
+    "title-page0",
+    "help",
+    "settings",
+    "settings-volume",
+    "key-config",
+    "key-config-duplicate",
+    "about",
+    "title-page1-endless",
+    "title-page1-ten-minutes",
+    "game-ten-minutes",
+    "game-paused",
+    "settings-in-game",
     "game-over-high-score",
+    "title-page0-rebound",
+    "key-config-rebound",
 };
 
 class ScreenTour {
@@ -45,6 +55,10 @@ class ScreenTour {
   void DropInColumn(int col);
   void TickUntil(const std::function<bool()>& done);
   void PressKey(char key);
+  // A key as the platform hands it to the window, pressed and let go.
+  void Key(std::uint16_t code);
+  void RoundTheOwnScreens();
+  void ReboundKeys();
   void Shoot(std::string_view name);
 
   FakePlatform platform_;

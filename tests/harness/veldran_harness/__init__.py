@@ -6,7 +6,7 @@ name, with tests/harness on PYTHONPATH (CMake's tests, scripts/fault.sh and
 bench/desktop set it):
 
   checks        Failure, check and wait_until.
-  processes     network namespaces (SharedNetwork: one single-copy lock
+  processes     network namespaces (SharedNetwork: one single-instance guard
                 that several copies share), /proc's figures of a process
                 (memory, CPU, wake-ups, forked children) and the close
                 signals' default actions.

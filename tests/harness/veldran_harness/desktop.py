@@ -44,9 +44,9 @@ class Desktop(XServer):
     Every copy is started by default with `game_prefix` in front."""
 
     def __init__(self, tools, size=DEFAULT_SCREEN, window_manager=False, options=None,
-                 game_prefix=()):
+                 game_prefix=(), extensions_off=(), depth=24):
         super().__init__(size, facts=tools.facts, window_manager=window_manager,
-                         prefix="veldran-e2e-")
+                         prefix="veldran-e2e-", depth=depth, extensions_off=extensions_off)
         self.tools = tools
         self.options = options
         self.game_prefix = tuple(game_prefix)

@@ -12,7 +12,7 @@ from .checks import wait_until
 @functools.lru_cache(maxsize=None)
 def network_namespace_prefix():
     """The words that start a program in a network namespace of its own, where
-    the game's single-copy lock (an abstract socket) meets no other copy's:
+    the game's single-instance guard (an abstract socket) meets no other copy's:
     `unshare -n` as root, `unshare -rn` where user namespaces are allowed, else
     nothing."""
     for prefix in (["unshare", "-n"], ["unshare", "-rn"]):
@@ -24,7 +24,7 @@ def network_namespace_prefix():
 
 class SharedNetwork:
     """One network namespace for several copies of the game, and so one
-    single-copy lock between them and no other: a process holds it open while
+    single-instance guard between them and no other: a process holds it open while
     this lives, and `prefix` starts a program in it. Without namespaces the
     prefix is empty, and the copies meet every other copy on the machine."""
 

@@ -45,11 +45,13 @@ class Scenarios:
         self.report = report
         self.entries = {}
 
-    def __call__(self, screen=DEFAULT_SCREEN, window_manager=False):
+    def __call__(self, screen=DEFAULT_SCREEN, window_manager=False, extensions_off=()):
         """Registers the decorated function as a scenario on a screen of
-        `screen` pixels, with a window manager when asked."""
+        `screen` pixels, with a window manager when asked, on an X server
+        without the extensions named in `extensions_off`."""
         def register(function):
-            self.entries[function.__name__] = (function, screen, window_manager)
+            self.entries[function.__name__] = (function, screen, window_manager,
+                                               tuple(extensions_off))
             return function
         return register
 
@@ -94,11 +96,12 @@ class Scenarios:
 
     def run(self, name, options):
         """Runs one scenario on a Desktop of its own; 0 when it passed."""
-        function, screen, window_manager = self.entries[name]
+        function, screen, window_manager, extensions_off = self.entries[name]
         shared = SharedNetwork() if self.shared_network else None
         prefix = (shared.prefix if shared else
                   network_namespace_prefix() if self.own_network else ())
-        desktop = Desktop(tools_from(options), screen, window_manager, options, prefix)
+        desktop = Desktop(tools_from(options), screen, window_manager, options, prefix,
+                          extensions_off)
         began = time.monotonic()
         try:
             if self.report is None:

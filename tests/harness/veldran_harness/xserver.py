@@ -7,6 +7,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -120,9 +121,11 @@ class ScreenSaverProbe:
 class XServer:
     """A private Xvfb. It picks a free display itself and says which through a
     pipe once it takes connections, so servers started side by side never
-    reach for the same number. `folder` is a scratch folder of its own."""
+    reach for the same number. `folder` is a scratch folder of its own;
+    `depth` the screen's bits a pixel (8, 15, 16, 24 or 30)."""
 
-    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-"):
+    def __init__(self, size=DEFAULT_SCREEN, facts=None, window_manager=False, prefix="veldran-x-",
+                 depth=24, extensions_off=()):
         self.width, self.height = size
         self.facts = facts
         self.folder = tempfile.mkdtemp(prefix=prefix)
@@ -130,8 +133,9 @@ class XServer:
         read_end, write_end = os.pipe()
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
-                 "-noreset", "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 "%dx%dx%d" % (size + (depth,)), "-noreset", "-nolisten", "tcp",
+                 *(word for name in extensions_off for word in ("-extension", name))],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)
@@ -153,7 +157,8 @@ class XServer:
         # nothing plays on the machine that runs the tests.
         self.env["SDL_AUDIODRIVER"] = "dummy"
         if window_manager:
-            self.start_window_manager()
+            self.start_window_manager(window_manager if isinstance(window_manager, str)
+                                      else "openbox")
 
     # Programs on this display.
     def run(self, *words, check=False):
@@ -249,9 +254,9 @@ class XServer:
         return path
 
     # The window manager.
-    def start_window_manager(self):
+    def start_window_manager(self, program="openbox"):
         if self.window_manager is None:
-            self.window_manager = WindowManager(self)
+            self.window_manager = WindowManager(self, program=program)
         return self.window_manager
 
     def stop_window_manager(self):
@@ -276,21 +281,29 @@ class XServer:
 
 
 class WindowManager:
-    """openbox on an X server: frames, focus, placement and the EWMH states
-    such as _NET_WM_STATE_FULLSCREEN. Ready once it has announced itself on
-    the root window (_NET_SUPPORTING_WM_CHECK names a window that names
-    itself); it keeps its files in the X server's scratch folder."""
+    """openbox (or xfwm4, `program`) on an X server: frames, focus, placement
+    and the EWMH states such as _NET_WM_STATE_FULLSCREEN. Ready once it has
+    announced itself on the root window (_NET_SUPPORTING_WM_CHECK names a
+    window that names itself); it keeps its files in the X server's scratch
+    folder."""
 
-    def __init__(self, x, timeout=20):
+    COMMANDS = {"openbox": ["openbox", "--sm-disable"],
+                # xfwm4 reads its settings through xfconf, on a session bus.
+                "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off",
+                          "--sm-client-disable"]}
+
+    def __init__(self, x, timeout=20, program="openbox"):
         self.x = x
         home = os.path.join(x.folder, "window-manager")
         os.makedirs(home, exist_ok=True)
-        self.log_path = os.path.join(home, "openbox.log")
+        self.log_path = os.path.join(home, program + ".log")
         env = dict(x.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"))
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            # A group of its own: the bus and what it started go with it.
+            self.proc = subprocess.Popen(self.COMMANDS[program], env=env,
+                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                         start_new_session=True)
         try:
             self.name = wait_until("the window manager", self._announced, timeout=timeout,
                                    interval=0.05)
@@ -337,3 +350,7 @@ class WindowManager:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        try:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass

@@ -1,0 +1,58 @@
+# Writes the C++ source that holds the compiled catalogues, the bytes of the
+# MO files msgfmt made, for shell/catalogue.cpp to read in place.
+#   cmake -DOUTPUT=FILE.cpp -P EmbedCatalogues.cmake CODE=PO=MO...
+# Each CODE (such as en) is the language's code for --lang and the settings
+# file; PO is the catalogue the MO was made from, named in messages.
+if(NOT OUTPUT)
+  message(FATAL_ERROR "EmbedCatalogues.cmake: OUTPUT is not set")
+endif()
+
+set(arrays "")
+set(table "")
+set(index 0)
+# The arguments after the script's name.
+math(EXPR last "${CMAKE_ARGC} - 1")
+set(first_argument 0)
+foreach(i RANGE ${last})
+  if(first_argument)
+    set(argument "${CMAKE_ARGV${i}}")
+    if(NOT argument MATCHES "^([a-z]+(_[A-Z]+)?)=([^=]+)=([^=]+)$")
+      message(FATAL_ERROR "\"${argument}\" is no CODE=FILE.po=FILE.mo")
+    endif()
+    set(code ${CMAKE_MATCH_1})
+    set(po ${CMAKE_MATCH_3})
+    set(mo ${CMAKE_MATCH_4})
+    # msgfmt keeps the catalogue's own charset; the game reads UTF-8 only.
+    file(STRINGS ${po} content_type REGEX "Content-Type:.*charset=" LIMIT_COUNT 1)
+    if(content_type MATCHES "charset=([^ ;\\\\\"]+)")
+      string(TOLOWER "${CMAKE_MATCH_1}" charset)
+      if(NOT charset STREQUAL "utf-8")
+        message(FATAL_ERROR "${po}: the catalogue is in ${charset}; the game reads UTF-8")
+      endif()
+    endif()
+    file(READ ${mo} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    # Sixteen bytes a line (CMake's expressions count no repeats).
+    string(REPEAT "0x..," 16 line)
+    string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
+    string(REGEX REPLACE "\n    $" "" bytes "${bytes}")
+    string(APPEND arrays "\n// ${code}: ${po}\nconstexpr unsigned char k${index}[] = {\n    ${bytes}};\n")
+    string(APPEND table "    {\"${code}\", k${index}},\n")
+    math(EXPR index "${index} + 1")
+  elseif(CMAKE_ARGV${i} MATCHES "EmbedCatalogues\\.cmake$")
+    set(first_argument 1)
+  endif()
+endforeach()
+
+set(source "// The game's translations: the MO files msgfmt compiles the PO files of po/\n")
+string(APPEND source "// into when the game is built. Edit the PO files, not this.\n")
+string(APPEND source "#include \"catalogue_data.h\"\n\nnamespace veldran {\n")
+if(index EQUAL 0)
+  string(APPEND source "\nstd::span<const CompiledCatalogue> CompiledCatalogues() {\n  return {};\n}\n")
+else()
+  string(APPEND source "namespace {\n${arrays}\nconstexpr CompiledCatalogue kCompiled[] = {\n${table}};\n\n}  // namespace\n")
+  string(APPEND source "\nstd::span<const CompiledCatalogue> CompiledCatalogues() {\n  return kCompiled;\n}\n")
+endif()
+string(APPEND source "\n}  // namespace veldran\n")
+file(WRITE ${OUTPUT}.new "${source}")
+file(RENAME ${OUTPUT}.new ${OUTPUT})
