@@ -234,7 +234,12 @@ def keys_are_heard(desktop):
         log.wait_count("the start's sound", 1, moment)
         for count, key in enumerate(keys, start=2):
             game.key(key)
-            log.wait_count("the sound of key %s" % key, count, moment)
+            names = [name for _, name, _ in log.wait_count("the sound of key " + key, count,
+                                                           moment)]
+            # Which window had the keys, for whoever reads the failure.
+            check(names[count - 1] == expected[count - 1],
+                  "key %s: the game queued %s; the focus on %s, the game's window %s"
+                  % (key, names, desktop.xdotool("getwindowfocus"), game.window))
         tap.wait_shut("the game's keys")
         taken = log.entries(moment)
         # The drop's landing may make a set (the digits are the dice's), and
