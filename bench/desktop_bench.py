@@ -4,7 +4,8 @@ Starts a private Xvfb and, in alternating rounds, the game and the reference
 program (bench/sdl_reference.cpp: a 640 x 480 window on the X11 shared-memory
 framebuffer, repainted whole every 50 ms). Each run measures the launch to the
 first mapped window and to the first picture (pixels of it read back from the
-X server), then the CPU, wake-ups and the X server's CPU on the title, in an
+X server), then the CPU, wake-ups and the X server's CPU on the title (and
+with help and the settings left open on it), in an
 endless game left alone and in one with a key every 100 ms, and the peak
 resident memory; more launches alone follow, as a launch time wanders the
 most. Runs of their own leave a ten-minute game alone, for its wake-ups.
@@ -239,6 +240,12 @@ def one_run(x, tools, program, files, seconds, index, phases=("title", "idle", "
 
         if "title" in phases:
             measure("title")
+        # Help and the settings left open on the title: as quiet as the title.
+        for screen, key in (("help", "F1"), ("settings", "F3")):
+            if screen in phases:
+                game.key(key)
+                measure(screen)
+                game.key("Escape")
         if "idle" in phases:
             game.key("j", "j", delay_ms=200)  # endless game
             measure("idle")
@@ -363,6 +370,10 @@ ROWS = [
 QUIET_ROWS = [
     # key, label, unit, format, target key
     ("title_wakeups", "title: wake-ups", "/s", "%.1f", None),
+    ("help_wakeups", "help left open: wake-ups", "/s", "%.1f", None),
+    ("help_cpu", "help left open: CPU", "% core", "%.3f", None),
+    ("settings_wakeups", "settings left open: wake-ups", "/s", "%.1f", None),
+    ("settings_cpu", "settings left open: CPU", "% core", "%.3f", None),
     ("paused_wakeups", "paused game: wake-ups", "/s", "%.1f", None),
     ("idle_wakeups", "endless game, no input: wake-ups", "/s", "%.1f", "idle_wakeups"),
     ("idle_cpu", "endless game, no input: CPU", "% core", "%.3f", "idle_cpu"),
@@ -624,7 +635,7 @@ def main():
                        "reference, key to picture": ref_latency,
                        "window beside the full screen": managed_runs,
                        "game with sound": sound_runs, "ten-minute game": ten_runs}
-            game_phases = ("title", "idle", "keys", "paused")
+            game_phases = ("title", "help", "settings", "idle", "keys", "paused")
             # Each round swaps the order, so a drift in the machine's load
             # falls on all alike. Launches alone are cheap, and a launch time
             # wanders the most: they get rounds of their own.

@@ -22,6 +22,13 @@ inline constexpr int kScreenHeight = 480;
 inline constexpr std::uint16_t kVkPause = 19;
 inline constexpr std::uint16_t kVkEscape = 27;
 inline constexpr std::uint16_t kVkF11 = 122;
+// The keys our own screens and the replay viewer move about with.
+inline constexpr std::uint16_t kVkReturn = 13;
+inline constexpr std::uint16_t kVkSpace = 32;
+inline constexpr std::uint16_t kVkLeft = 37;
+inline constexpr std::uint16_t kVkUp = 38;
+inline constexpr std::uint16_t kVkRight = 39;
+inline constexpr std::uint16_t kVkDown = 40;
 // The title's keys for the game's own screens: help, records, settings.
 inline constexpr std::uint16_t kVkF1 = 112;
 inline constexpr std::uint16_t kVkF2 = 113;

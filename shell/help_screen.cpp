@@ -63,12 +63,7 @@ constexpr Line kFixed[] = {
 
 void HelpScreen::Draw(Canvas& c) const {
   const std::string_view language = form_.TextLanguage;
-  c.BrushColor = kBlack;
-  c.FillRect(0, 0, kScreenWidth, kScreenHeight);
-  c.FontColor = kWhite;
-  c.FontSize = 16;
-  c.TextOut(10, 10, Translate(language, N_("ヘルプ")));
-  c.FontSize = 10;
+  StartOwnScreen(c, Translate(language, N_("ヘルプ")), 10);
   for (const Line& line : kFixed) {
     c.TextOut(line.x, line.y, Translate(language, line.text));
   }

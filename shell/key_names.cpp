@@ -46,7 +46,11 @@ std::string KeyName(std::uint16_t key, std::string_view language) {
     return FillIn(keypad, "/");
   }
   if (key >= 112 && key <= 135) {
-    return "F" + std::to_string(key - 111);
+    // Appended, not "F" + ...: GCC 12 takes the concatenation for an
+    // overlapping copy when optimising (a false -Wrestrict).
+    std::string name(1, 'F');
+    name += std::to_string(key - 111);
+    return name;
   }
   for (std::size_t i = 0; i < kNamedKeys.size(); ++i) {
     const NamedKey& named = kNamedKeys[i];

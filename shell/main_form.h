@@ -134,6 +134,7 @@ class TFrm_Main final : public GameWindow {
   void FullscreenToggled(bool fullscreen) override {
     FullscreenChosen = fullscreen;
     Shown.fullscreen = fullscreen;
+    ShowOwnScreen();  // the settings show it
   }
   void ShownAs(ScaleRequest scale, bool fullscreen) override { Shown = {scale, fullscreen}; }
   DisplayChange TakeDisplayChange() override { return std::exchange(displayChange_, {}); }

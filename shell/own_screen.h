@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "game_window.h"
 
@@ -20,6 +21,10 @@ enum class ScreenStep : std::uint8_t {
   Redraw,     // draw the screen anew
   Leave,      // the screen is done: back to where it was opened from
 };
+
+// A screen of our own drawn whole: black, and its heading in white, the
+// font left at `size` for what follows.
+void StartOwnScreen(Canvas& c, std::string_view heading, int size);
 
 class OwnScreen {
  public:

@@ -9,10 +9,6 @@
 namespace veldran {
 namespace {
 
-constexpr std::uint16_t kVkReturn = 13;
-constexpr std::uint16_t kVkUp = 38;
-constexpr std::uint16_t kVkDown = 40;
-
 struct PauseRow {
   int x;
   int y;
@@ -77,10 +73,10 @@ ScreenStep PauseScreen::KeyPressed(std::uint16_t key, bool repeat) {
   if (IsPauseKey(key)) {
     return repeat ? ScreenStep::Unchanged : ScreenStep::Leave;
   }
-  if (key == kVkUp || key == form_.KeyDown2) {
+  if (key == kVkUp) {
     return Move(-1);
   }
-  if (key == kVkDown || key == form_.KeyDown) {
+  if (key == kVkDown) {
     return Move(1);
   }
   if (key == kVkReturn && !repeat) {

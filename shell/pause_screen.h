@@ -24,9 +24,9 @@ class PauseScreen final : public OwnScreen {
   // Covers the board and its limit line whole (a pause gives no time to
   // plan); the panel stays as it was, its score and time standing.
   void Draw(Canvas& c) const override;
-  // A fresh pause key resumes. The arrows (and the Down and Drop actions)
-  // choose a row and Return takes it; the Rotate action does not, so a
-  // press meant for the game never ends it.
+  // A fresh pause key resumes. The Up and Down arrows choose a row and
+  // Return takes it; the action keys do nothing, so a press meant for the
+  // game never ends it.
   ScreenStep KeyPressed(std::uint16_t key, bool repeat) override;
   // Start resumes; the D-pad chooses and A or B takes the row.
   ScreenStep PadPressed(PadInput input) override;

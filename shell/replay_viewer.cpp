@@ -9,8 +9,6 @@ namespace veldran {
 namespace {
 
 // The arrows, as the keyboard's virtual-key codes give them.
-constexpr std::uint16_t kVkLeft = 37;
-constexpr std::uint16_t kVkRight = 39;
 
 }  // namespace
 

@@ -279,9 +279,9 @@ void TFrm_Main::DrawKeyConfig(Canvas& c) const {
                                     kDefaultKeyDown2, kDefaultKeyRotate};
   if (known && now[SubState] != defaults[SubState]) {
     // TRANSLATORS: the key the action asked for has now.
-    c.TextOut(
-        80, 145,
-        FillIn(Translate(TextLanguage, N_("今のキー: %1")), KeyName(now[SubState], TextLanguage)));
+    c.TextOut(80, 145,
+              FillIn(Translate(TextLanguage, N_("現在のキー: %1")),
+                     KeyName(now[SubState], TextLanguage)));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "bitmap.h"
 #include "catalogue.h"
+#include "key_names.h"
 #include "language.h"
 #include "main_form.h"
 #include "pause_screen.h"
@@ -13,11 +14,6 @@
 namespace veldran {
 namespace {
 
-constexpr std::uint16_t kVkReturn = 13;
-constexpr std::uint16_t kVkLeft = 37;
-constexpr std::uint16_t kVkUp = 38;
-constexpr std::uint16_t kVkRight = 39;
-constexpr std::uint16_t kVkDown = 40;
 constexpr int kVolumeStep = 10;
 
 std::string Text(const TFrm_Main& form, const char* japanese) {
@@ -71,16 +67,17 @@ const SettingsRow kRows[] = {
     {N_("ウィンドウの大きさ"),
      [](const TFrm_Main& f) {
        // TRANSLATORS: the window's size chosen to suit the screen.
-       return f.Shown.scale.automatic ? Text(f, N_("自動"))
-                                      : std::to_string(f.Shown.scale.factor) + "x";
+       // TRANSLATORS: a fixed window size, %1 times the picture's.
+       return f.Shown.scale.automatic
+                  ? Text(f, N_("自動"))
+                  : FillIn(Text(f, N_("%1倍")), std::to_string(f.Shown.scale.factor));
      },
      [](TFrm_Main& f, int step) { f.ChooseScale(Step(kScales, f.Shown.scale, step)); }, nullptr,
      true},
     {N_("全画面表示"), [](const TFrm_Main& f) { return Switch(f, f.Shown.fullscreen); },
      [](TFrm_Main& f, int) { f.ChooseFullscreen(!f.Shown.fullscreen); }, nullptr, true},
     // TRANSLATORS: whether a game pauses when another window takes the keyboard.
-    {N_("ウィンドウを離れたらポーズ"),
-     [](const TFrm_Main& f) { return Switch(f, f.PauseOnFocusLoss); },
+    {N_("非アクティブ時にポーズ"), [](const TFrm_Main& f) { return Switch(f, f.PauseOnFocusLoss); },
      [](TFrm_Main& f, int) { f.ChoosePauseOnFocusLoss(!f.PauseOnFocusLoss); }, nullptr, true},
     {N_("キー設定"),
      // TRANSLATORS: a row that opens another screen.
@@ -99,14 +96,14 @@ constexpr NativeName kNativeNames[] = {
     {"pt", "Português"}, {"zh", "中文"},     {"ko", "한국어"},
 };
 
-constexpr int kHeadingY = 10;
 constexpr int kFirstRowY = 80;
 constexpr int kRowStep = 32;
 constexpr int kCursorX = 60;
 constexpr int kLabelX = 80;
 constexpr int kValueX = 420;
 constexpr int kValueEnd = 600;
-constexpr int kRowSize = 12;
+// The body's size of every screen: its glyphs are at hand already.
+constexpr int kRowSize = 10;
 
 }  // namespace
 
@@ -133,12 +130,7 @@ SettingsScreen::SettingsScreen(TFrm_Main& form, bool duringGame) : form_(form) {
 
 void SettingsScreen::Draw(Canvas& c) const {
   const std::string_view language = form_.TextLanguage;
-  c.BrushColor = kBlack;
-  c.FillRect(0, 0, kScreenWidth, kScreenHeight);
-  c.FontColor = kWhite;
-  c.FontSize = 16;
-  c.TextOut(10, kHeadingY, Translate(language, N_("設定")));
-  c.FontSize = kRowSize;
+  StartOwnScreen(c, Translate(language, N_("設定")), kRowSize);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const int y = kFirstRowY + kRowStep * static_cast<int>(i);
     const SettingsRow& row = *rows_[i];
@@ -155,7 +147,7 @@ void SettingsScreen::Draw(Canvas& c) const {
   c.FontSize = 10;
   // TRANSLATORS: the settings screen's keys, at its foot.
   c.TextOut(kLabelX, 430, Translate(language, N_("↑↓: 項目を選ぶ   ←→: 変える   Enter: 決定")));
-  c.TextOut(kLabelX, 450, Translate(language, N_("Escで戻る (設定はゲームの終了時に保存)")));
+  c.TextOut(kLabelX, 450, Translate(language, N_("Escで戻る (設定はゲーム終了時に保存されます)")));
 }
 
 ScreenStep SettingsScreen::Do(Move move) {

@@ -140,11 +140,14 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
     IgnoreKeyRepeats = false;
   }
   // The mute goes beside whatever else the key does; it is no action's.
-  if (!repeat && FMode != TScreenMode::smKeyConfig && IsMuteKey(key)) {
+  const bool muted = !repeat && FMode != TScreenMode::smKeyConfig && IsMuteKey(key);
+  if (muted) {
     ToggleMute();
   }
   if (screen_) {
-    Follow(screen_->KeyPressed(key, repeat));
+    // The settings show the sound's state: M's switch is shown at once.
+    const ScreenStep step = screen_->KeyPressed(key, repeat);
+    Follow(muted && step == ScreenStep::Unchanged ? ScreenStep::Redraw : step);
     return;
   }
   if (IsPauseKey(key) && GameRunning()) {

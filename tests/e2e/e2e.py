@@ -122,6 +122,13 @@ def pad_without_device_file(desktop):
         desktop.wait_screen("mode selection after the pad's A", cursor_at(140))
         os.write(pad, b"a\n")
         game.wait_picture("the board after the pad's A", vh.Screen.board_shown)
+        game.key("Escape")  # paused: nothing but the pad wakes the loop
+        # (A thread of the game's that ends meanwhile takes its count along.)
+        wait_until("the paused game to wake for the pad every tick",
+                   lambda: game.wake_ups(1.0) >= 10, timeout=6)
+        os.write(pad, b"unplug\n")
+        wait_until("the paused game to sleep once the pad is gone",
+                   lambda: game.wake_ups(0.3) <= 1, timeout=5)
     finally:
         os.close(pad)
     check(game.close_window() == 0, "the close failed")

@@ -4,7 +4,8 @@
 // the pipe brings names a button of SDL's ("a", "start", "dpup"...), which is
 // held down for a while and let go for a while: the pad's state is read only when the
 // game fetches it, so a press shorter than the game's turn would never be
-// seen. Loaded with LD_PRELOAD=virtual_pad.so VELDRAN_TEST_PAD=FIFO.
+// seen. The line "unplug" takes the pad out again. Loaded with
+// LD_PRELOAD=virtual_pad.so VELDRAN_TEST_PAD=FIFO.
 #include <SDL.h>
 
 #include <cerrno>
@@ -44,6 +45,16 @@ void RunPad(std::string fifo) {
     std::string name(line);
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
       name.pop_back();
+    }
+    if (name == "unplug") {
+      const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+      SDL_JoystickClose(pad);
+      for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+          SDL_JoystickDetachVirtual(i);
+        }
+      }
+      break;
     }
     const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
     if (button == SDL_CONTROLLER_BUTTON_INVALID) {

@@ -58,6 +58,9 @@ std::set<std::string> DrawnTexts(std::string_view language) {
   form.KeyRotate = 112;  // F1
   form.RefleshImage();
   form.OpenHelp();
+  form.CloseScreen();
+  form.ChooseScale(ScaleRequest::Fixed(2));
+  form.OpenSettings();
   std::set<std::string> texts;
   for (const auto& [text, size] : font.texts) {
     texts.insert(text);

@@ -9,13 +9,6 @@
 namespace veldran::test {
 namespace {
 
-constexpr std::uint16_t kVkReturn = 13;
-constexpr std::uint16_t kVkSpace = 32;
-constexpr std::uint16_t kVkLeft = 37;
-constexpr std::uint16_t kVkUp = 38;
-constexpr std::uint16_t kVkRight = 39;
-constexpr std::uint16_t kVkDown = 40;
-
 void Expect(bool holds, const char* what) {
   if (!holds) {
     throw std::runtime_error(what);
