@@ -23,7 +23,7 @@ Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlin
   }
   const auto tap = [&form](std::uint16_t key) {
     form.KeyPressed(key, false);
-    form.KeyReleased();
+    form.KeyReleased(key);
   };
   tap(kDefaultKeyRotate);
   if (mode == ReplayMode::TenMinutes) {
