@@ -57,7 +57,7 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCREEN = vh.DEFAULT_SCREEN  # the game opens its window at scale 1 in the top-left corner
 FULLSCREEN = (3840, 2160)   # a 4K screen: the full screen shows the picture at scale 4
 SETTLE_S = 1.0              # after a screen change, before measuring
-# After the pause, before measuring it: the sound device closes a second after
+# After the pause, before measuring it: the sound device closes half a second after
 # the last sound (and a tenth of one after it has played it out).
 PAUSE_SETTLE_S = 2.5
 KEY_INTERVAL_MS = 100

@@ -1,6 +1,10 @@
 // SDL's audio behind the sound thread.
 #include "sdl_sound.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -12,14 +16,54 @@ namespace {
 
 constexpr std::size_t kSampleBytes = sizeof(std::int16_t);
 
-void SayNoSound(const std::string& why) {
+void SayNoSoundBecause(const std::string& why) {
   SayOnStandardError("no sound: " + why + "; the game plays on without it");
+}
+
+// For the end-to-end tests, which judge what the game played by what it
+// queued, whatever a busy machine made of the timing: with VELDRAN_SOUND_LOG
+// naming a file, one line is added to it for each sound the thread takes,
+// "MS NAME" (MS on the monotonic clock), with " unheard" while there is no
+// device, and "MS silence" for each silence (the mute).
+sound::SoundThread::Taken SoundLog() {
+  const char* path = std::getenv("VELDRAN_SOUND_LOG");
+  if (path == nullptr || *path == '\0') {
+    return {};
+  }
+  std::shared_ptr<std::FILE> file(std::fopen(path, "a"), [](std::FILE* f) {
+    if (f != nullptr) {
+      std::fclose(f);
+    }
+  });
+  if (!file) {
+    return {};
+  }
+  return [file](std::optional<int> clip, bool sounds) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    const std::string_view name = clip ? sound::ClipName(*clip) : "silence";
+    sounds = sounds || !clip;
+    std::fprintf(file.get(), "%lld %.*s%s\n", static_cast<long long>(ms),
+                 static_cast<int>(name.size()), name.data(), sounds ? "" : " unheard");
+    std::fflush(file.get());
+  };
 }
 
 }  // namespace
 
+void SdlAudioDevice::SayNoSound(const std::string& why) {
+  if (!down_) {
+    SayNoSoundBecause(why);
+    down_ = true;
+  }
+}
+
+// The driver that worked the first time is the one tried ever after: once
+// its server has gone away, SDL would otherwise fall back on another (ALSA's,
+// which talks on standard error at each try without a card).
 bool SdlAudioDevice::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+  if (SDL_AudioInit(driver_.empty() ? nullptr : driver_.c_str()) < 0) {
     SayNoSound(SDL_GetError());
     return false;
   }
@@ -37,6 +81,13 @@ bool SdlAudioDevice::Open() {
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
+  if (driver_.empty()) {
+    driver_ = SDL_GetCurrentAudioDriver();
+  }
+  if (down_) {
+    SayOnStandardError("the sound is back");
+    down_ = false;
+  }
   return true;
 }
 
@@ -46,7 +97,7 @@ void SdlAudioDevice::Close() {
     device_ = 0;
   }
   if (subsystem_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
     subsystem_ = false;
   }
 }
@@ -103,9 +154,10 @@ void SdlSound::Play(Effect effect, int link) {
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     try {
-      thread_ = std::make_unique<sound::SoundThread>(std::make_unique<SdlAudioDevice>());
+      thread_ = std::make_unique<sound::SoundThread>(std::make_unique<SdlAudioDevice>(),
+                                                     sound::SoundThread::kStopWait, SoundLog());
     } catch (const std::system_error& e) {
-      SayNoSound(std::string("the sound cannot start: ") + e.what());
+      SayNoSoundBecause(std::string("the sound cannot start: ") + e.what());
       stopped_ = true;
       return;
     }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "sound_player.h"
 #include "sound_seam.h"
@@ -14,21 +15,25 @@
 
 namespace veldran {
 
-// SDL's device, as the sound thread uses it. The audio subsystem starts with
-// each opening and ends with each close: some drivers keep a thread of their
-// own polling for new devices while it runs.
+// SDL's device, as the sound thread uses it. SDL's audio starts with each
+// opening and ends with each close: some drivers keep a thread of their own
+// polling for new devices while it runs.
 class SdlAudioDevice final : public sound::AudioDevice {
  public:
-  // SDL's device buffer: 46 ms at 22050 Hz, so a sound starts within a
-  // frame of its key, and SDL's audio thread wakes 22 times a second.
-  static constexpr Uint16 kBufferSamples = 1024;
+  // SDL's device buffer: 23 ms at 22050 Hz, and SDL's audio thread wakes 43
+  // times a second while the device is open. A new sound goes into the next
+  // buffer SDL takes; a sound server holds about one buffer more (SDL asks
+  // PulseAudio for that much latency), so a key is heard within about two
+  // buffers: 46 ms at most, where 1024-sample buffers took up to 93.
+  static constexpr Uint16 kBufferSamples = 512;
 
   SdlAudioDevice() = default;
   ~SdlAudioDevice() override { Close(); }
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  // A device that cannot be had, or breaks, is said so on standard error.
+  // A device that cannot be had, or breaks, is said so on standard error,
+  // once until it opens again; then that the sound is back.
   bool Open() override;
   void Close() override;
   std::size_t Queued() override;
@@ -39,9 +44,12 @@ class SdlAudioDevice final : public sound::AudioDevice {
   // False, after saying so, once SDL has given the device up (it was
   // unplugged, or its server went away).
   bool Working();
+  void SayNoSound(const std::string& why);
 
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  bool down_ = false;   // it has said there is no sound
+  std::string driver_;  // the one that opened first
 };
 
 class SdlSound final : public SoundSeam {

@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libfontcon
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libx11-dev python3 xvfb xdotool x11-utils
   xfonts-base imagemagick valgrind clang libclang-rt-14-dev clang-format clang-tidy
   zlib1g-dev desktop-file-utils appstream groff-base man-db dpkg-dev lintian flake8 shellcheck
-  openbox xfwm4 dbus)
+  openbox xfwm4 dbus pulseaudio pulseaudio-utils sox stress-ng)
 
 packages=("${BUILD_PACKAGES[@]}")
 if [[ "${1:-test}" == "test" ]]; then

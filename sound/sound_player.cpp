@@ -19,35 +19,53 @@ void SoundPlayer::Play(std::span<const std::int16_t> clip, std::int64_t nowMs) {
   if (gaveUp_) {
     return;
   }
-  if (!open_) {
-    if (!device_.Open()) {
-      gaveUp_ = true;
+  if (open_) {
+    lastSoundMs_ = nowMs;
+    if (Feed(clip)) {
       return;
     }
-    open_ = true;
-    mixed_ = 0;
-    dryMs_.reset();
-    mixer_.Clear();
+    // It broke since it was last fed (its server went away, say): shut, and
+    // tried again at once, as the sound is due now.
+    Shut();
   }
+  if (downSinceMs_ && nowMs - *downSinceMs_ < kRetryMs) {
+    return;
+  }
+  if (!device_.Open()) {
+    if (hadDevice_) {
+      downSinceMs_ = nowMs;
+    } else {
+      gaveUp_ = true;
+    }
+    return;
+  }
+  hadDevice_ = true;
+  downSinceMs_.reset();
+  open_ = true;
+  mixed_ = 0;
+  dryMs_.reset();
+  mixer_.Clear();
   lastSoundMs_ = nowMs;
-  // What is queued but not yet played is mixed again with the new voice in
-  // it, which so starts right after what the device has already taken.
-  const bool queued = device_.Requeue([&](std::size_t stillQueued) {
+  if (!Feed(clip)) {
+    Break(nowMs);
+  }
+}
+
+// What is queued but not yet played is mixed again with the new voice in it,
+// which so starts right after what the device has already taken.
+bool SoundPlayer::Feed(std::span<const std::int16_t> clip) {
+  return device_.Requeue([&](std::size_t stillQueued) {
     const std::int64_t playing = mixed_ - static_cast<std::int64_t>(stillQueued);
     mixer_.Forget(playing);
     mixer_.Start(clip, playing);
     return MixFrom(playing, kAhead);
   });
-  if (!queued) {
-    GiveUp();
-  }
 }
 
 void SoundPlayer::Silence() {
   mixer_.Clear();
   if (open_) {
-    device_.Close();
-    open_ = false;
+    Shut();
   }
 }
 
@@ -61,7 +79,7 @@ std::optional<std::int64_t> SoundPlayer::Service(std::int64_t nowMs) {
   if (moreToMix && queued <= kRefillAt) {
     const auto more = MixFrom(mixed_, kAhead - queued);
     if (!device_.Queue(more)) {
-      GiveUp();
+      Break(nowMs);
       return std::nullopt;
     }
     queued += more.size();
@@ -95,11 +113,15 @@ std::span<const std::int16_t> SoundPlayer::MixFrom(std::int64_t from, std::size_
   return buffer_;
 }
 
-void SoundPlayer::GiveUp() {
+void SoundPlayer::Shut() {
   mixer_.Clear();
   device_.Close();
   open_ = false;
-  gaveUp_ = true;
+}
+
+void SoundPlayer::Break(std::int64_t nowMs) {
+  Shut();
+  downSinceMs_ = nowMs;
 }
 
 }  // namespace veldran::sound

@@ -1,6 +1,6 @@
 // The life of the sound device: opened when a sound is due, fed a little
-// ahead of what it plays, closed once it has run dry and a second has passed
-// without a new sound. An open device keeps its driver waking every buffer,
+// ahead of what it plays, closed once it has run dry and half a second has
+// passed without a new sound. An open device keeps its driver waking every buffer,
 // even when it plays nothing, so silence costs nothing only when it is shut.
 #pragma once
 
@@ -46,17 +46,27 @@ class SoundPlayer {
   // 70 ms late before the device runs short.
   static constexpr std::size_t kRefillAt = 1536;
   // The device closes once it has played everything and this long has
-  // passed since the last sound began.
-  static constexpr std::int64_t kQuietMs = 1000;
+  // passed since the last sound began: keys a little apart keep it open,
+  // and a game left alone holds it for each landing no longer than its
+  // driver's wake-ups (one a buffer) cost with a buffer twice as long and a
+  // second of hold.
+  static constexpr std::int64_t kQuietMs = 500;
   // ...and no sooner than this after its queue ran dry, so that the last
   // buffer it took, and whatever the sound server holds, are played out.
   static constexpr std::int64_t kDrainMs = 100;
 
   explicit SoundPlayer(AudioDevice& device) : device_(device) {}
 
+  // A device that broke, or would not open again, is tried again with a
+  // sound due this long after the last try, and not before: a sound server
+  // that comes back is heard again, and one that stays away costs a try a
+  // second at most, and nothing while no sound is due.
+  static constexpr std::int64_t kRetryMs = 1000;
+
   // Sounds `clip` (which must outlive its playing) now, opening the device if
-  // it is shut. A device that cannot be opened, or that broke, is given up:
-  // from then on nothing sounds, and nothing is tried again.
+  // it is shut. A device that cannot be had the first time is given up for
+  // the run: there is none. One that has played and then broke or will not
+  // open is tried again at the first sound due kRetryMs after the last try.
   void Play(std::span<const std::int16_t> clip, std::int64_t nowMs);
   // Stops every sound and shuts the device at once.
   void Silence();
@@ -66,19 +76,26 @@ class SoundPlayer {
   std::optional<std::int64_t> Service(std::int64_t nowMs);
 
   bool IsOpen() const { return open_; }
-  bool GaveUp() const { return gaveUp_; }
+  // Nothing sounds: there is no device, or it is down until a try succeeds.
+  bool GaveUp() const { return gaveUp_ || downSinceMs_.has_value(); }
 
  private:
   // Mixes the voices from sample `from`, at most `most` samples, and no
   // further than the last voice ends.
   std::span<const std::int16_t> MixFrom(std::int64_t from, std::size_t most);
-  void GiveUp();
+  // Starts `clip` on the open device; false when it has broken.
+  bool Feed(std::span<const std::int16_t> clip);
+  void Shut();
+  // Shuts a device that broke at `nowMs`, to be tried again kRetryMs later.
+  void Break(std::int64_t nowMs);
 
   AudioDevice& device_;
   Mixer mixer_;
   bool open_ = false;
-  bool gaveUp_ = false;
-  std::int64_t mixed_ = 0;  // samples mixed and queued since the opening
+  bool gaveUp_ = false;                      // no device at all: never tried again
+  bool hadDevice_ = false;                   // it opened once in this run
+  std::optional<std::int64_t> downSinceMs_;  // the last failed try, while down
+  std::int64_t mixed_ = 0;                   // samples mixed and queued since the opening
   std::int64_t lastSoundMs_ = 0;
   std::optional<std::int64_t> dryMs_;  // when the device will have taken all it was given
   std::vector<std::int16_t> buffer_;

@@ -30,11 +30,13 @@ std::int64_t NowMs() {
 }  // namespace
 
 struct SoundThread::Shared {
-  explicit Shared(std::unique_ptr<AudioDevice> d) : device(std::move(d)), player(*device) {}
+  Shared(std::unique_ptr<AudioDevice> d, Taken t)
+      : device(std::move(d)), player(*device), taken(std::move(t)) {}
 
   // Used on the thread alone.
   std::unique_ptr<AudioDevice> device;
   SoundPlayer player;
+  Taken taken;
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -43,8 +45,9 @@ struct SoundThread::Shared {
   bool stopped = false;          // guarded by mutex
 };
 
-SoundThread::SoundThread(std::unique_ptr<AudioDevice> device, std::chrono::milliseconds stopWait)
-    : shared_(std::make_shared<Shared>(std::move(device))), stopWait_(stopWait) {
+SoundThread::SoundThread(std::unique_ptr<AudioDevice> device, std::chrono::milliseconds stopWait,
+                         Taken taken)
+    : shared_(std::make_shared<Shared>(std::move(device), std::move(taken))), stopWait_(stopWait) {
   // A close signal must land on the window's thread, where it interrupts the
   // event wait; the device's own threads, started from this one, inherit
   // the mask.
@@ -121,9 +124,15 @@ void SoundThread::Run(const std::shared_ptr<Shared>& shared) {
       switch (m.word) {
         case Word::Play:
           s.player.Play(ClipSamples(m.value), NowMs());
+          if (s.taken) {
+            s.taken(m.value, s.player.IsOpen());
+          }
           break;
         case Word::Silence:
           s.player.Silence();
+          if (s.taken) {
+            s.taken(std::nullopt, false);
+          }
           break;
         case Word::Volume:
           s.player.SetVolume(m.value);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "sound_player.h"
@@ -21,10 +23,15 @@ class SoundThread {
   // leaving it behind.
   static constexpr std::chrono::milliseconds kStopWait{500};
 
+  // Told, on the thread, of each sound it has taken: the clip, and whether
+  // it sounds (false while there is no device); and of each silence, with
+  // no clip.
+  using Taken = std::function<void(std::optional<int> clip, bool sounds)>;
+
   // The thread starts at once and takes no signals. `device` is used on it
   // alone, from the first Open to the last Close.
   explicit SoundThread(std::unique_ptr<AudioDevice> device,
-                       std::chrono::milliseconds stopWait = kStopWait);
+                       std::chrono::milliseconds stopWait = kStopWait, Taken taken = {});
   // Silences the device and ends the thread.
   ~SoundThread();
   SoundThread(const SoundThread&) = delete;

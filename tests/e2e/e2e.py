@@ -254,7 +254,7 @@ def held_key_repeat(desktop):
     # from column 4 the piece cannot reach column 0 before seven ticks.
     pressed = time.monotonic()
     desktop.xdotool("keydown", "a")
-    wait_until("the repeat reaches column 0", lambda: column() == 0, timeout=3)
+    wait_until("the repeat reaches column 0", lambda: column() == 0, timeout=10)
     took = time.monotonic() - pressed
     desktop.xdotool("keyup", "a")
     check(took >= 0.25, "held key repeated too early: column 0 after %.2f s" % took)

@@ -26,6 +26,8 @@ from veldran_harness import check, cursor_at, title_page0, wait_until
 # How soon the window must answer once the hostile input is over, or end once
 # asked to; the game takes a small part of this even under the sanitizers.
 ANSWERS_IN = 1.0
+# A clock's check needs the game to run less than this around it.
+RUNNING_BUDGET_S = 0.8
 
 scenario = vh.Scenarios(__doc__, own_network=True)
 
@@ -248,22 +250,38 @@ def stopped_game_loses_no_time(desktop):
     game = desktop.start_to_title()
     vh.start_game_from_title(game, ten_minutes=True)
     time_box = (232, 150, 100, 13)
-    shown = game.picture().box(*time_box)
-
-    def next_second():
-        picture = game.picture()
-        return picture if picture.box(*time_box) != shown else None
-    # Just after the clock's second turns, so the little play before the stop
-    # and after the resume stays inside the second shown.
-    turned = wait_until("the clock's next second", next_second, interval=0.01)
-    game.proc.send_signal(signal.SIGSTOP)
-    time.sleep(5)
-    game.proc.send_signal(signal.SIGCONT)
-    game.wait_picture("the pause after the stop", lambda s: not s.board_shown())
-    game.key("Escape")
-    resumed = game.wait_picture("the game again", vh.Screen.board_shown)
-    check(resumed.box(*time_box) == turned.box(*time_box),
-          "the clock lost the time the game was stopped")
+    # The check needs the game to run less than a second between a turn of
+    # the clock's second and the stop, and from the continue to the pause
+    # and from the resume to the picture: on a busy machine a round that
+    # took longer counts for nothing and is played again.
+    for _ in range(5):
+        boundary_after = time.monotonic()
+        previous = game.picture()
+        while True:
+            grabbed_from = time.monotonic()
+            turned = game.picture()
+            if turned.box(*time_box) != previous.box(*time_box):
+                break
+            previous, boundary_after = turned, grabbed_from
+        game.proc.send_signal(signal.SIGSTOP)
+        ran = time.monotonic() - boundary_after
+        time.sleep(5)
+        continued = time.monotonic()
+        game.proc.send_signal(signal.SIGCONT)
+        game.wait_picture("the pause after the stop", lambda s: not s.board_shown())
+        ran += time.monotonic() - continued
+        escaped = time.monotonic()
+        game.key("Escape")
+        resumed = game.wait_picture("the game again", vh.Screen.board_shown)
+        ran += time.monotonic() - escaped
+        if ran > RUNNING_BUDGET_S:
+            continue
+        check(resumed.box(*time_box) == turned.box(*time_box),
+              "the clock lost the time the game was stopped")
+        break
+    else:
+        raise vh.Failure("the machine was too busy: the game never ran less than %.1f s "
+                         "around the stop" % RUNNING_BUDGET_S)
     check(game.close_window() == 0, "the game did not close cleanly")
 
 
@@ -275,9 +293,13 @@ def screensaver_only_while_playing(desktop):
     probe = vh.ScreenSaverProbe(desktop.display, timeout_s=1)
     try:
         def comes_on(what, on):
-            time.sleep(2.5)
-            check(probe.on() == on, "the screensaver is %s %s"
-                  % ("off" if on else "on", what))
+            # It comes on a second after the last key; held off, it stays
+            # off however long the test looks.
+            if on:
+                wait_until("the screensaver to come on " + what, probe.on, timeout=10)
+            else:
+                time.sleep(2.5)
+                check(not probe.on(), "the screensaver is on " + what)
 
         game = desktop.start_to_title()
         comes_on("over the title", True)

@@ -186,7 +186,13 @@ def killed_start_up_box_leaves_nothing(desktop):
         game.proc.wait(timeout=10)
         wait_until("the box to go with its game", lambda: not desktop.message_boxes(),
                    timeout=ENDS_IN)
-        check(all(vh.ended(pid) for pid in forked), "the box's process outlived its game")
+        # Its window goes with its X connection, a moment before its process
+        # has ended on a busy machine.
+        try:
+            wait_until("the box's process to end", lambda: all(vh.ended(pid) for pid in forked),
+                       timeout=ENDS_IN)
+        except vh.Failure:
+            raise vh.Failure("the box's process outlived its game")
         shutil.copy2(desktop.tools.tiles, desktop.tile_sheet_path())
         again = desktop.start_game(prefix=network.prefix)
         wait_until("the next start's window or message",

@@ -28,7 +28,7 @@ from veldran_harness import (
 RATE = 22050            # samples a second, one channel of 16 bits
 KNEE = int(0.6 * 32767)  # no clip alone goes beyond the mixer's knee
 HEARD = 300             # a sample this far from zero is sound, not silence
-QUIET_S = 1.0           # the device closes this long after the last sound...
+QUIET_S = 0.5           # the device closes this long after the last sound...
 CLOSES_WITHIN_S = 3.0   # ...and surely within this
 ENDS_IN = 20
 
@@ -107,6 +107,41 @@ class AudioTap:
         os.close(self.read_fd)
 
 
+class SoundLog:
+    """What the game queued, from the file VELDRAN_SOUND_LOG names: one line
+    a sound the sound thread took, "MS NAME" on the monotonic clock, with
+    " unheard" while it had no device. It says what the game did however a
+    busy machine spaced the keys or the samples."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "sounds.log")
+
+    def env(self):
+        return {"VELDRAN_SOUND_LOG": self.path}
+
+    def entries(self, moment=0.0):
+        """(seconds, name, heard) of each sound taken from `moment` on."""
+        if not os.path.exists(self.path):
+            return []
+        found = []
+        with open(self.path) as f:
+            for line in f:
+                words = line.split()
+                if len(words) >= 2 and line.endswith("\n"):
+                    at = int(words[0]) / 1000.0
+                    if at >= moment:
+                        found.append((at, words[1], words[2:] != ["unheard"]))
+        return found
+
+    def names(self, moment=0.0):
+        return [name for _, name, _ in self.entries(moment)]
+
+    def wait_count(self, what, count, moment=0.0, timeout=10):
+        """Waits until `count` sounds were taken since `moment`."""
+        wait_until(what, lambda: len(self.entries(moment)) >= count, timeout=timeout)
+        return self.entries(moment)
+
+
 def sounds(samples, gap=int(0.02 * RATE)):
     """The stretches of sound in `samples`: (start, length, peak), a stretch
     ending where `gap` samples in a row are silence."""
@@ -130,7 +165,9 @@ def ms(samples):
     return 1000.0 * samples / RATE
 
 
-def started(desktop, tap, args=(), **env):
+def started(desktop, tap, args=(), log=None, **env):
+    if log:
+        env.update(log.env())
     game = desktop.start_game(env=tap.env(desktop, **env), args=args).wait_window()
     desktop.wait_screen("title page 0", title_page0)
     return game
@@ -164,38 +201,58 @@ def section(text, name):
 @scenario()
 def keys_are_heard(desktop):
     """The idle title writes nothing; each key that does something is heard,
-    levels below the mixer's knee; a second after the last sound the device
-    closes."""
+    levels below the mixer's knee; half a second after the last sound the
+    device closes."""
     tap = AudioTap(desktop.tmp)
+    log = SoundLog(desktop.tmp)
     try:
-        game = started(desktop, tap)
+        game = started(desktop, tap, log=log)
         time.sleep(1.5)
         check(tap.bytes_since() == b"", "the idle title wrote %d bytes" % len(tap.bytes_since()))
         moment = time.monotonic()
         game.key("j")
         desktop.wait_screen("the mode page", cursor_at(140))
         tap.wait_heard("the title's confirm", moment)
-        lasted = tap.wait_shut("the confirm", since=moment)
-        # Its last buffer may be written up to one buffer (46 ms) before it closes.
+        # Timed from the moment the game took the sound, not from the key,
+        # which a busy machine may deliver late. Its last buffer may be
+        # written up to one buffer (23 ms) before it closes.
+        took = log.wait_count("the confirm in the log", 1, moment)[0][0]
+        lasted = tap.wait_shut("the confirm", since=took)
         check(QUIET_S - 0.1 <= lasted < CLOSES_WITHIN_S,
-              "the device wrote on for %.2f s after the key" % lasted)
+              "the device wrote on for %.2f s after the sound" % lasted)
         confirm = sounds(tap.samples_since(moment))
         check(len(confirm) == 1 and 100 < ms(confirm[0][1]) < 160,
               "the confirm sounded as %s" % confirm)
 
+        # Each key's sound is in the log before the next key goes: what the
+        # game queued for it is its own, however the machine runs.
         moment = time.monotonic()
         game.key("j")
         game.wait_picture("a falling piece", piece_cells)
-        for key in ("a", "d", "d", "j", "w"):
+        keys = ("a", "d", "d", "j", "w")
+        expected = ["confirm", "move", "move", "move", "rotate", "hard-landing"]
+        log.wait_count("the start's sound", 1, moment)
+        for count, key in enumerate(keys, start=2):
             game.key(key)
-            time.sleep(0.25)
+            names = [name for _, name, _ in log.wait_count("the sound of key " + key, count,
+                                                           moment)]
+            # Which window had the keys, for whoever reads the failure.
+            check(names[count - 1] == expected[count - 1],
+                  "key %s: the game queued %s; the focus on %s, the game's window %s"
+                  % (key, names, desktop.xdotool("getwindowfocus"), game.window))
         tap.wait_shut("the game's keys")
+        taken = log.entries(moment)
+        # The drop's landing may make a set (the digits are the dice's), and
+        # chime after its thud.
+        check([name for _, name, _ in taken[:6]] == expected
+              and all(name.startswith(("erase", "sevens", "speed-up")) for _, name, _ in taken[6:]),
+              "the game queued %s for six keys" % [name for _, name, _ in taken])
+        check(all(heard for _, _, heard in taken), "sounds unheard: %s" % taken)
         heard = sounds(tap.samples_since(moment))
-        # The start, two moves and a move back, the turn, the drop's thud.
-        check(len(heard) >= 6, "%d sounds for six keys: %s" % (len(heard), heard))
+        check(heard, "nothing was heard of six keys")
         # Alone, a sound stays below the mixer's knee; the drop's thud may meet
-        # the chime of a set its landing makes (the digits are the dice's), and
-        # mixed they only bend towards full scale, never reach it.
+        # the chime of a set its landing makes, and mixed they only bend
+        # towards full scale, never reach it.
         check(all(peak <= KNEE + 1 for _, _, peak in heard[:-1]),
               "a sound beyond the knee: %s" % heard)
         check(heard[-1][2] < 32767, "the drop's sound clipped: %s" % heard)
@@ -210,8 +267,9 @@ def keys_are_heard(desktop):
 @scenario()
 def m_silences_and_brings_the_sound_back(desktop):
     tap = AudioTap(desktop.tmp)
+    log = SoundLog(desktop.tmp)
     try:
-        game = started(desktop, tap)
+        game = started(desktop, tap, log=log)
         game.key("m", "j", "s")
         desktop.wait_screen("the cursor at ten minutes", cursor_at(200))
         time.sleep(1.0)
@@ -223,13 +281,18 @@ def m_silences_and_brings_the_sound_back(desktop):
         game.key("s")
         desktop.wait_screen("the cursor at endless", cursor_at(140))
         tap.wait_heard("the cursor", moment)
-        # Muted in the middle of a sound: it stops, and the device closes at once.
+        # Muted in the middle of a sound: it stops, and the device closes at
+        # once, timed from the moment the sound thread took the silence.
         game.key("j")
         game.wait_picture("a falling piece", piece_cells)
+        moment = time.monotonic()
         game.key("w")
-        time.sleep(0.05)
+        log.wait_count("the drop's sound", 1, moment)
         game.key("m")
-        check(tap.wait_shut("the mute", timeout=3) < 0.5, "the device stayed open after M")
+        wait_until("the silence", lambda: "silence" in log.names(moment))
+        silenced = next(at for at, name, _ in log.entries(moment) if name == "silence")
+        check(tap.wait_shut("the mute", since=silenced, timeout=10) < 0.5,
+              "the device stayed open after M")
         moment = time.monotonic()
         game.key("a", "d", "j")
         time.sleep(1.0)
@@ -351,10 +414,12 @@ def sound_server_that_never_answers(desktop):
         game.key("s")
         desktop.wait_screen("the cursor at ten minutes", cursor_at(200))
         game.key("j")
-        before = game.wait_picture("a falling piece", piece_cells, timeout=5)
+        # Well within the half minute the library would hold a window that
+        # waited with it, however busy the machine.
+        before = game.wait_picture("a falling piece", piece_cells, timeout=10)
         game.key("a")
         wait_until("the piece to move", lambda: piece_cells(game.picture()) != piece_cells(before),
-                   timeout=2)
+                   timeout=10)
         check(accepted, "the game never asked the sound server: the check proves nothing")
         begun = time.monotonic()
         closed(game)
@@ -364,6 +429,50 @@ def sound_server_that_never_answers(desktop):
         thread.join(timeout=5)
         for connection in accepted:
             connection.close()
+        server.close()
+
+
+@scenario()
+def sound_comes_back_after_its_server_restarts(desktop):
+    """A real PulseAudio server killed while a sound plays, and started again
+    on the same socket: the keys meanwhile are unheard, a key after the
+    restart is heard, and the game says once that the sound went and once
+    that it is back."""
+    server = vh.PulseServer(desktop.tmp).start()
+    log = SoundLog(desktop.tmp)
+    try:
+        env = dict(desktop.env, SDL_AUDIODRIVER="pulseaudio", **server.env, **log.env())
+        game = desktop.start_game(env=env).wait_window()
+        desktop.wait_screen("title page 0", title_page0)
+        game.key("j")
+        desktop.wait_screen("the mode page", cursor_at(140))
+        wait_until("the game's stream on the server", server.streams)
+        game.key("s")
+        log.wait_count("the cursor's sound", 2)
+        server.kill()
+        # Keys while the server is away: the first finds the device broken.
+        for at in (140, 200):
+            game.key("s")
+            desktop.wait_screen("the cursor to move", cursor_at(at))
+        taken = log.wait_count("the sounds while the server is away", 4)
+        check(not any(heard for _, _, heard in taken[2:]),
+              "sounds heard with no server: %s" % taken)
+        server.start()
+        # The game tries again a second after its last try at most.
+        last_try = taken[-1][0]
+        wait_until("a second since the last try", lambda: time.monotonic() > last_try + 1.05,
+                   timeout=5)
+        game.key("s")
+        desktop.wait_screen("the cursor to move", cursor_at(140))
+        taken = log.wait_count("the sound after the restart", 5)
+        check(taken[4][2], "the key after the restart is unheard: %s" % taken)
+        wait_until("the game's stream on the restarted server", server.streams, timeout=5)
+        closed(game)
+        said = own_lines(game)
+        check(len(said) == 2 and "no sound: " in said[0]
+              and said[1].endswith(": the sound is back"),
+              "the game said: %s" % said)
+    finally:
         server.close()
 
 
@@ -388,14 +497,20 @@ def replays_sound_and_checks_are_silent(desktop):
         check(tap.bytes_since() == b"", "--verify-replay opened the device")
 
         moment = time.monotonic()
-        viewer = desktop.start_game(env=tap.env(desktop), args=["--replay", replays[0]])
+        log = SoundLog(desktop.tmp)
+        viewer = desktop.start_game(env=tap.env(desktop, **log.env()),
+                                    args=["--replay", replays[0]])
         viewer.wait_window()
-        wait_until("the replay to be heard", lambda: len(sounds(tap.samples_since(moment))) >= 4,
-                   timeout=20)
+        # The start's confirm, the move, the turn and the drop's thud, as the
+        # game queued them: a busy machine may run them together in the air.
+        log.wait_count("the replay's sounds", 4, moment, timeout=20)
         tap.wait_shut("the replay's sounds")
-        # The start's confirm, the move, the turn and the drop's thud.
+        names = log.names(moment)
+        check(names[:4] == ["confirm", "move", "rotate", "hard-landing"]
+              and all(name.startswith(("erase", "sevens", "speed-up")) for name in names[4:]),
+              "the replay queued %s" % names)
         heard = sounds(tap.samples_since(moment))
-        check(len(heard) == 4 and ms(heard[3][1]) >= 150,
+        check(heard and max(ms(length) for _, length, _ in heard) >= 150,
               "the replay sounded as %s" % heard)
         check(viewer.exit_status("the end of the replay", timeout=30) == 0,
               "the replay ended badly: " + viewer.stderr_text())

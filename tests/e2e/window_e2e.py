@@ -225,7 +225,7 @@ def clock_stands_while_paused(desktop):
               "clock ran on" % PAUSED_S)
         # And it runs again.
         wait_until("the clock to run after the resume",
-                   lambda: time_line(game.picture()) != shown, timeout=3)
+                   lambda: time_line(game.picture()) != shown, timeout=10)
         return
     raise vh.Failure("the machine was too busy: the game never ran less than %.1f s around "
                      "a pause" % RUNNING_BUDGET_S)

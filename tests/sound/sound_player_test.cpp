@@ -1,7 +1,7 @@
 // The device's life on a fake device that plays at the real pace, one buffer
-// of 1024 samples at a time, as SDL's does for the game: when it opens and closes, what it
-// plays and how far ahead it is fed, for single sounds, bursts, silence, and
-// devices that are missing or break.
+// of 512 samples at a time, as SDL's does for the game: when it opens and
+// closes, what it plays and how far ahead it is fed, for single sounds,
+// bursts, silence, and devices that are missing, break or come back.
 #include "sound_player.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-constexpr std::size_t kBuffer = 1024;
+constexpr std::size_t kBuffer = 512;
 constexpr double kBufferMs = 1000.0 * kBuffer / kSampleRate;
 
 std::string At(double ms) {
@@ -38,6 +38,7 @@ class FakeDevice final : public AudioDevice {
     if (refuse) {
       return false;
     }
+    broken = breaksOnOpen;
     open = true;
     openedAt = now_;
     taken = 0;
@@ -83,8 +84,9 @@ class FakeDevice final : public AudioDevice {
     ++taken;
   }
 
-  bool refuse = false;
-  bool broken = false;
+  bool refuse = false;        // no device to be had (no server)
+  bool broken = false;        // the opening in use has broken
+  bool breaksOnOpen = false;  // every opening breaks at once
   bool open = false;
   double openedAt = 0;
   long taken = 0;
@@ -151,7 +153,9 @@ const Samples kLong(33075, 3000);
 
 struct Step {
   double ms;
-  enum What { PlayClick, PlayLong, Silence } what;
+  // The server going away breaks the device in use and refuses new ones
+  // until it is back; the broken one stays broken.
+  enum What { PlayClick, PlayLong, Silence, ServerGone, ServerBack } what;
 };
 
 struct LifeCase {
@@ -168,7 +172,7 @@ TEST_P(DeviceLifeTest, OpensWhenASoundIsDueAndClosesOnceAllIsQuiet) {
   const LifeCase& c = GetParam();
   Rig rig;
   rig.device.refuse = c.refuse;
-  rig.device.broken = c.breaks;
+  rig.device.breaksOnOpen = c.breaks;
   for (const Step& step : c.steps) {
     rig.RunUntil(step.ms);
     switch (step.what) {
@@ -181,40 +185,100 @@ TEST_P(DeviceLifeTest, OpensWhenASoundIsDueAndClosesOnceAllIsQuiet) {
       case Step::Silence:
         rig.Silence();
         break;
+      case Step::ServerGone:
+        rig.device.refuse = true;
+        rig.device.broken = true;
+        break;
+      case Step::ServerBack:
+        rig.device.refuse = false;
+        break;
     }
   }
   rig.RunUntil(10000);
   EXPECT_EQ(rig.device.log, c.log);
   EXPECT_FALSE(rig.player.IsOpen());
-  EXPECT_EQ(rig.player.GaveUp(), c.refuse || c.breaks);
+  EXPECT_EQ(rig.player.GaveUp(), rig.device.refuse || c.breaks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, DeviceLifeTest,
     ::testing::Values(
-        LifeCase{"OneClick", {{0, Step::PlayClick}}, false, false, {"open 0", "close 1000"}},
-        LifeCase{"LaterClick", {{250, Step::PlayClick}}, false, false, {"open 250", "close 1250"}},
-        // A sound within the quiet second keeps the device open a second more.
-        LifeCase{"ClickInTheQuietSecond",
-                 {{0, Step::PlayClick}, {700, Step::PlayClick}},
+        LifeCase{"OneClick", {{0, Step::PlayClick}}, false, false, {"open 0", "close 500"}},
+        LifeCase{"LaterClick", {{250, Step::PlayClick}}, false, false, {"open 250", "close 750"}},
+        // A sound within the quiet half second keeps the device open half a
+        // second more.
+        LifeCase{"ClickInTheQuietTime",
+                 {{0, Step::PlayClick}, {300, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 1700"}},
+                 {"open 0", "close 800"}},
         LifeCase{"ClickAfterTheClose",
                  {{0, Step::PlayClick}, {1500, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 1000", "open 1500", "close 2500"}},
+                 {"open 0", "close 500", "open 1500", "close 2000"}},
         // A sound longer than a second: the device closes once it has
-        // taken the last buffer (at 1486 ms) and played it out (by 1532).
-        LifeCase{"LongSound", {{0, Step::PlayLong}}, false, false, {"open 0", "close 1569"}},
+        // taken the last buffer (at 1486 ms), played it out (by 1509) and
+        // the sound server has had its share of the drain's 100 ms.
+        LifeCase{"LongSound", {{0, Step::PlayLong}}, false, false, {"open 0", "close 1584"}},
         // Silence (the mute) shuts the device at once; a sound after it opens it anew.
         LifeCase{"Silenced",
                  {{0, Step::PlayLong}, {40, Step::Silence}, {300, Step::PlayClick}},
                  false,
                  false,
-                 {"open 0", "close 40", "open 300", "close 1300"}},
+                 {"open 0", "close 40", "open 300", "close 800"}},
         LifeCase{"SilenceWhileShut", {{0, Step::Silence}}, false, false, {}},
+        // The server goes away while a long sound plays: the device breaks
+        // at its next refill and is shut. A sound within a second is not
+        // tried; the next one is, and is refused; so is none within a
+        // second of that try, though the server is back; the one after
+        // opens the device and plays.
+        LifeCase{"ServerGoneDuringASound",
+                 {{0, Step::PlayLong},
+                  {200, Step::ServerGone},
+                  {700, Step::PlayClick},
+                  {1400, Step::PlayClick},
+                  {1500, Step::ServerBack},
+                  {1900, Step::PlayClick},
+                  {2500, Step::PlayClick}},
+                 false,
+                 false,
+                 {"open 0", "close 210", "open 1400", "open 2500", "close 3000"}},
+        // Gone while the device waits out its quiet time: the next sound
+        // finds it broken, shuts it and tries at once.
+        LifeCase{"ServerGoneBetweenSounds",
+                 {{0, Step::PlayClick},
+                  {200, Step::ServerGone},
+                  {400, Step::PlayClick},
+                  {800, Step::ServerBack},
+                  {1200, Step::PlayClick},
+                  {1600, Step::PlayClick}},
+                 false,
+                 false,
+                 {"open 0", "close 400", "open 400", "open 1600", "close 2100"}},
+        // Back before the next sound, which is then heard at once.
+        LifeCase{"ServerRestartedBetweenSounds",
+                 {{0, Step::PlayClick},
+                  {200, Step::ServerGone},
+                  {300, Step::ServerBack},
+                  {400, Step::PlayClick}},
+                 false,
+                 false,
+                 {"open 0", "close 400", "open 400", "close 900"}},
+        // A server that never comes back costs a try a second at most,
+        // and only when a sound is due.
+        LifeCase{"ServerGoneForGood",
+                 {{0, Step::PlayClick},
+                  {100, Step::ServerGone},
+                  {300, Step::PlayClick},
+                  {900, Step::PlayClick},
+                  {1299, Step::PlayClick},
+                  {1300, Step::PlayClick},
+                  {2299, Step::PlayClick},
+                  {5000, Step::PlayClick}},
+                 false,
+                 false,
+                 {"open 0", "close 300", "open 300", "open 1300", "open 5000"}},
         // No device: tried once, and never again.
         LifeCase{"NoDevice",
                  {{0, Step::PlayClick}, {100, Step::PlayClick}, {2000, Step::PlayLong}},
@@ -228,6 +292,22 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {"open 0", "close 0"}}),
     [](const auto& instance) { return instance.param.name; });
+
+// After its server has come back, a sound plays as it is, from the start.
+TEST(SoundPlayerTest, TheSoundComesBackWithItsServer) {
+  Rig rig;
+  rig.Play(kLong);
+  rig.RunUntil(200);
+  rig.device.refuse = true;
+  rig.device.broken = true;
+  rig.RunUntil(1500);
+  rig.device.refuse = false;
+  rig.Play(kClick);
+  EXPECT_TRUE(rig.player.IsOpen());
+  rig.RunUntil(2000);
+  ASSERT_GE(rig.device.played.size(), kClick.size());
+  EXPECT_EQ(Samples(rig.device.played.begin(), rig.device.played.begin() + 600), kClick);
+}
 
 // The index of the first sample played at `level` or above.
 std::size_t FirstAtLeast(const Samples& played, std::int16_t level) {
@@ -281,7 +361,7 @@ TEST(SoundPlayerTest, ANewSoundStartsWithinOneBufferOfItsTime) {
 
 // Twenty presses a second for three seconds, each a click: the device is fed
 // a fraction of a second ahead at most, however many come, and plays every
-// press; a second after the last one it closes.
+// press; once the last has played out it closes.
 TEST(SoundPlayerTest, ABurstOfPressesNeverQueuesMoreThanAFractionOfASecond) {
   Rig rig;
   double t = 0;

@@ -27,6 +27,9 @@ bench/desktop set it):
                 wake-ups, signals, standard error, close.
   scenarios     Scenarios, a script's list of scenarios; `--list` prints their
                 names for CMake, names run those, each on a fresh Desktop.
+  pulse         PulseServer, a real sound server (PulseAudio with a null
+                sink) on a socket of its own, killed and started again;
+                MonitorRecorder, what its sink plays, stamped as it comes.
   checklist     Checklist, a table of checks (what, how, expected) that says
                 ok or FAIL for each row, as scripts/check-desktop.py runs it.
 
@@ -39,6 +42,7 @@ from .desktop import LARGE_SETTINGS, SMALL_SETTINGS, Desktop, Game, program_fold
 from .facts import Facts, Tools, add_tool_options, tools_from
 from .processes import (SharedNetwork, context_switches, cpu_ns, default_close_signals, ended,
                         forked_children, network_namespace_prefix, proc_status_kib)
+from .pulse import MonitorRecorder, PulseServer
 from .scenarios import Scenarios
 from .screens import (Screen, cursor_at, differing_pixels, empty_cell, enlarged, key_config,
                       piece_cells, read_bmp, read_png, start_game_from_title, title_page0,
@@ -52,6 +56,7 @@ __all__ = [
     "Facts", "Tools", "add_tool_options", "tools_from",
     "SharedNetwork", "context_switches", "cpu_ns", "default_close_signals", "ended",
     "forked_children", "network_namespace_prefix", "proc_status_kib",
+    "MonitorRecorder", "PulseServer",
     "Scenarios",
     "Screen", "cursor_at", "differing_pixels", "empty_cell", "enlarged", "key_config",
     "piece_cells", "read_bmp", "read_png", "start_game_from_title", "title_page0", "wait_piece",
