@@ -45,13 +45,14 @@ const Shelf& TheShelf() {
     for (int i = 0; i < 28; ++i) {
       const bool ten = i % 2 == 0;
       const auto seed = static_cast<std::uint64_t>(4000 + i);
+      // One game played with several keys at once, as a player of other
+      // controls plays.
+      const ReplayControls controls = {4, 1, i == 15};
       Replay replay = ten          ? PlaySteadyGame(ReplayMode::TenMinutes, seed,
                                                     static_cast<std::uint32_t>(100 + 40 * i))
-                      : i % 7 == 1 ? PlaySteadyGame(ReplayMode::Endless, seed, 0, true)
+                      : i % 7 == 1 ? PlaySteadyGame(ReplayMode::Endless, seed, 0, true,
+                                                    std::nullopt, true, controls)
                                    : PlayTowerGame(seed);
-      if (i == 15) {
-        replay.start.controls.keyRollover = true;  // as a player of other controls plays
-      }
       const std::string name = ReplayFileName(kFirstGameMs + i * 60'000, replay);
       s.files[name] = EncodeReplay(replay);
       ranked.emplace_back(-replay.result.score, name, replay.mode);

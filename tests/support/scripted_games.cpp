@@ -11,19 +11,21 @@
 namespace veldran::test {
 
 Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlineAt, bool drop,
-                      std::optional<std::int32_t> highScore, bool steer) {
+                      std::optional<std::int32_t> highScore, bool steer,
+                      const ReplayControls& controls) {
   FakePlatform platform;
   ManualClock clock;
   DigitDice dice(seed);
   ReplayRecorder recorder(dice, kGameVersion);
   TFrm_Main form(platform, clock, dice, WindowRole::PlayAndRecord(recorder));
   form.FormCreate();
+  form.Controls = controls;
   if (highScore) {
     form.HighScore = form.HighScore2 = *highScore;
   }
   const auto tap = [&form](std::uint16_t key) {
     form.KeyPressed(key, false);
-    form.KeyReleased();
+    form.KeyReleased(key);
   };
   tap(kDefaultKeyRotate);
   if (mode == ReplayMode::TenMinutes) {

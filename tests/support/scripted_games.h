@@ -15,10 +15,10 @@ namespace veldran::test {
 // jumps past its ten minutes just before that tick, which ends the game
 // there; with `drop`, each piece is dropped once it stands over the lowest
 // column, which makes a short game; `highScore` is the high score it starts
-// with (the window's own without).
+// with (the window's own without); `controls` those it is played with.
 Replay PlaySteadyGame(ReplayMode mode, std::uint64_t seed, std::uint32_t deadlineAt = 0,
                       bool drop = false, std::optional<std::int32_t> highScore = std::nullopt,
-                      bool steer = true);
+                      bool steer = true, const ReplayControls& controls = {});
 // An endless game of each piece dropped where it comes in: over in a few
 // hundred ticks.
 inline Replay PlayTowerGame(std::uint64_t seed) {
