@@ -23,7 +23,8 @@ import time
 
 import veldran_harness as vh
 from veldran_harness import (
-    check, cursor_at, piece_cells, start_game_from_title, title_page0, wait_until)
+    check, cursor_at, falling_piece, piece_cells, start_game_from_title, title_page0,
+    wait_until)
 
 RATE = 22050            # samples a second, one channel of 16 bits
 KNEE = int(0.6 * 32767)  # no clip alone goes beyond the mixer's knee
@@ -228,7 +229,7 @@ def keys_are_heard(desktop):
         # game queued for it is its own, however the machine runs.
         moment = time.monotonic()
         game.key("j")
-        game.wait_picture("a falling piece", piece_cells)
+        game.wait_picture("a falling piece", falling_piece)
         keys = ("a", "d", "d", "j", "w")
         expected = ["confirm", "move", "move", "move", "rotate", "hard-landing"]
         log.wait_count("the start's sound", 1, moment)
@@ -284,7 +285,7 @@ def m_silences_and_brings_the_sound_back(desktop):
         # Muted in the middle of a sound: it stops, and the device closes at
         # once, timed from the moment the sound thread took the silence.
         game.key("j")
-        game.wait_picture("a falling piece", piece_cells)
+        game.wait_picture("a falling piece", falling_piece)
         moment = time.monotonic()
         game.key("w")
         log.wait_count("the drop's sound", 1, moment)
@@ -313,7 +314,7 @@ def mute_is_kept(desktop):
         desktop.write_settings("[Sound]\nMute=1\n")
         game = started(desktop, tap)
         game.key("j", "s", "s", "j")
-        game.wait_picture("a falling piece", piece_cells)
+        game.wait_picture("a falling piece", falling_piece)
         game.key("a", "w")
         time.sleep(1.0)
         check(tap.bytes_since() == b"", "the muted game opened the device")
@@ -374,7 +375,7 @@ def no_audio_driver(desktop):
     game = desktop.start_game(env=dict(desktop.env, SDL_AUDIODRIVER="nosuchdriver"))
     game.wait_window()
     start_game_from_title(game)
-    before = game.wait_picture("a falling piece", piece_cells)
+    before = game.wait_picture("a falling piece", falling_piece)
     game.key("a")
     wait_until("the piece to move", lambda: piece_cells(game.picture()) != piece_cells(before))
     game.key("d", "j", "w")
@@ -416,7 +417,7 @@ def sound_server_that_never_answers(desktop):
         game.key("j")
         # Well within the half minute the library would hold a window that
         # waited with it, however busy the machine.
-        before = game.wait_picture("a falling piece", piece_cells, timeout=10)
+        before = game.wait_picture("a falling piece", falling_piece, timeout=10)
         game.key("a")
         wait_until("the piece to move", lambda: piece_cells(game.picture()) != piece_cells(before),
                    timeout=10)
@@ -484,7 +485,7 @@ def replays_sound_and_checks_are_silent(desktop):
     try:
         game = started(desktop, tap, args=["--mute"])
         start_game_from_title(game)
-        game.wait_picture("a falling piece", piece_cells)
+        game.wait_picture("a falling piece", falling_piece)
         game.key("a", "j", "w", delay_ms=200)
         time.sleep(0.3)
         closed(game)  # kept as an unfinished replay

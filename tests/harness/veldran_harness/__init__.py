@@ -44,9 +44,9 @@ from .processes import (SharedNetwork, context_switches, cpu_ns, default_close_s
                         forked_children, network_namespace_prefix, proc_status_kib)
 from .pulse import MonitorRecorder, PulseServer
 from .scenarios import Scenarios
-from .screens import (Screen, cursor_at, differing_pixels, empty_cell, enlarged, key_config,
-                      piece_cells, read_bmp, read_png, start_game_from_title, title_page0,
-                      wait_piece)
+from .screens import (Screen, cursor_at, differing_pixels, empty_cell, enlarged,
+                      falling_piece, key_config, piece_cells, read_bmp, read_png,
+                      start_game_from_title, title_page0, wait_piece)
 from .xserver import DEFAULT_SCREEN, ScreenSaverProbe, WindowManager, XServer, locale_env
 
 __all__ = [
@@ -58,7 +58,8 @@ __all__ = [
     "forked_children", "network_namespace_prefix", "proc_status_kib",
     "MonitorRecorder", "PulseServer",
     "Scenarios",
-    "Screen", "cursor_at", "differing_pixels", "empty_cell", "enlarged", "key_config",
+    "Screen", "cursor_at", "differing_pixels", "empty_cell", "enlarged", "falling_piece",
+    "key_config",
     "piece_cells", "read_bmp", "read_png", "start_game_from_title", "title_page0", "wait_piece",
     "DEFAULT_SCREEN", "ScreenSaverProbe", "WindowManager", "XServer", "locale_env",
 ]

@@ -137,9 +137,16 @@ def start_game_from_title(game, ten_minutes=False, board=None):
     return game.wait_picture("the board", board or Screen.board_shown)
 
 
+def falling_piece(s):
+    """A falling piece on a board that is shown: the cells alone may also
+    differ from an empty one on the frame that still holds the mode page
+    under the game's heading, before the board is drawn and the piece enters."""
+    return s.board_shown() and piece_cells(s)
+
+
 def wait_piece(game):
     """The window's picture once a falling piece shows on the board."""
-    return game.wait_picture("a falling piece", piece_cells)
+    return game.wait_picture("a falling piece", falling_piece)
 
 
 def read_bmp(path):
