@@ -56,7 +56,10 @@ constexpr Line kFixed[] = {
     {kIndent, 258, N_("F1: ヘルプ   F2: 記録   F3: 設定 (タイトルで)")},
     {kIndent, 274, N_("ポーズ中: ↑↓で選んでEnter (再開・やり直す・設定・タイトルへ)")},
     {kIndent, 290, N_("リプレイ再生中: ←→ 速さ   Pause 一時停止   Esc 終了")},
-    {kLeft, 320, N_("ファイル")},
+    {kIndent, 306,
+     // TRANSLATORS: the replay viewer's seek keys; "," and "." step while paused.
+     N_("PgUp/PgDn: 10秒戻る・進む   Home: 最初へ   , .: 前・次のピース (一時停止中)")},
+    {kLeft, 330, N_("ファイル")},
     {kLeft, 450, N_("Escで戻る")},
 };
 
@@ -77,9 +80,9 @@ void HelpScreen::Draw(Canvas& c) const {
   const std::string settings = form_.SettingsFilePath();
   const std::string replays = form_.ReplayFolderPath();
   // TRANSLATORS: %1 is the settings file's path.
-  c.TextOut(kIndent, 340, FillIn(Translate(language, N_("設定: %1")), settings));
+  c.TextOut(kIndent, 350, FillIn(Translate(language, N_("設定: %1")), settings));
   // TRANSLATORS: %1 is the folder the replays are kept in.
-  c.TextOut(kIndent, 356, FillIn(Translate(language, N_("リプレイ: %1")), replays));
+  c.TextOut(kIndent, 366, FillIn(Translate(language, N_("リプレイ: %1")), replays));
 }
 
 ScreenStep HelpScreen::KeyPressed(std::uint16_t key, bool repeat) {
