@@ -74,7 +74,11 @@ void TFrm_Main::DrawPlayInfo(Canvas& c) const {
   c.TextOut(kValueLeft, kSpeedUpTop, blocks ? std::to_string(*blocks) : "-");
   if (const auto chain = ChainMultiplier(PzlField)) {
     c.TextOut(kInfoLeft, kChainTop, Translate(TextLanguage, kChainLabel));
-    c.TextOut(kValueLeft, kChainTop, "x" + std::to_string(*chain));
+    // Appended rather than "x" + the number: GCC 12 at -O2 takes that
+    // concatenation for an overlapping copy (a known false -Wrestrict).
+    std::string multiplier = "x";
+    multiplier += std::to_string(*chain);
+    c.TextOut(kValueLeft, kChainTop, multiplier);
   }
 }
 
