@@ -142,8 +142,9 @@ TEST(ReplayShelfTest, KeepsTheTenBestOfEachModeAndWhatRanks) {
     // The endless games score more the later they are, the ten-minute ones
     // less; the five most recent others are the two last ten-minute games
     // and three unfinished ones.
-    EXPECT_EQ(gone.count(endless[i]) == 0, i >= 20 || i == 3);
-    EXPECT_EQ(gone.count(tens[i]) == 0, i < 10 || i == 25 || i >= 28);
+    const auto at = static_cast<std::size_t>(i);
+    EXPECT_EQ(gone.count(endless[at]) == 0, i >= 20 || i == 3);
+    EXPECT_EQ(gone.count(tens[at]) == 0, i < 10 || i == 25 || i >= 28);
   }
   EXPECT_EQ(removed.size(), 90u - 10u - 10u - 2u - 5u);
 }

@@ -60,7 +60,7 @@ const Shelf& TheShelf() {
     for (const auto& [score, name, mode] : ranked) {
       s.genuine[static_cast<std::size_t>(mode)].push_back(name);
     }
-    const auto claim = [&s](Replay replay, int minute) {
+    const auto claim = [](Replay replay, int minute) {
       replay.result.score = 9'999'999;
       return ReplayFileName(kFirstGameMs + minute * 60'000 + 1, replay);
     };
