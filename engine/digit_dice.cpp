@@ -1,6 +1,7 @@
 // SplitMix64 and its bias-free reduction to ten values.
 #include "digit_dice.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace veldran {
@@ -14,6 +15,9 @@ std::uint64_t DigitDice::Next() {
 }
 
 std::uint8_t DigitDice::DrawDigitIndex() {
+  before_[next_] = state_;
+  next_ = (next_ + 1) % before_.size();
+  kept_ = std::min(kept_ + 1, before_.size());
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   // 2^64 less its remainder by ten: the stream's values from here up would
   // favour 0 to 5.
@@ -24,6 +28,13 @@ std::uint8_t DigitDice::DrawDigitIndex() {
     if (x < kLimit) {
       return static_cast<std::uint8_t>(x % 10);
     }
+  }
+}
+
+void DigitDice::GiveBack(int draws) {
+  for (; draws > 0 && kept_ > 0; --draws, --kept_) {
+    next_ = (next_ + before_.size() - 1) % before_.size();
+    state_ = before_[next_];
   }
 }
 

@@ -3,6 +3,8 @@
 // standard library built the game, and a recorded game can be dealt again.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine_ports.h"
@@ -20,15 +22,24 @@ class DigitDice final : public RandomSource {
   // the few values at the top of the range that do not fill a whole ten are
   // drawn again.
   std::uint8_t DrawDigitIndex() override;
+  void GiveBack(int draws) override;
 
   std::uint64_t State() const { return state_; }
-  void Reseed(std::uint64_t state) { state_ = state; }
+  void Reseed(std::uint64_t state) {
+    state_ = state;
+    kept_ = 0;
+  }
 
   // The next 64 bits of the stream.
   std::uint64_t Next();
 
  private:
   std::uint64_t state_;
+  // The state before each of the last draws, a piece's worth, oldest at
+  // `next_` once all are kept: what GiveBack goes back to.
+  std::array<std::uint64_t, 3> before_{};
+  std::size_t next_ = 0;
+  std::size_t kept_ = 0;
 };
 
 }  // namespace veldran

@@ -25,6 +25,9 @@ class RandomSource {
  public:
   virtual ~RandomSource() = default;
   virtual std::uint8_t DrawDigitIndex() = 0;
+  // Takes back the last `draws` draws (a piece's at most), so that they come
+  // again next, in their order: the piece dealt ahead that never entered.
+  virtual void GiveBack(int draws) = 0;
 };
 
 }  // namespace veldran

@@ -18,6 +18,11 @@ TPzlField& TPzlField::Create(std::uint8_t Cols, std::uint8_t Rows) {
   FSpawnCol = kSpawnCol;
   FWait = kStartWait;
   FBlockActive = false;
+  // A piece dealt ahead that never entered goes back to the dice, so the
+  // next game is dealt what it always was.
+  if (FNextDealt) {
+    random_.GiveBack(kPieceDigits);
+  }
   FNextDealt = false;
   FLimitRows = kLimitRows;
   FWaitCount = 0;

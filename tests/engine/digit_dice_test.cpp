@@ -58,5 +58,25 @@ TEST(DigitDiceTest, DrawsAreUniformAndTheStateCarriesOn) {
   EXPECT_EQ(again.DrawDigitIndex(), dice.DrawDigitIndex());
 }
 
+// Draws given back come again, and the state is what it was before them; no
+// more than a piece's worth is kept, and none from before a reseed.
+TEST(DigitDiceTest, DrawsGivenBackComeAgain) {
+  DigitDice dice(99);
+  dice.DrawDigitIndex();
+  const std::uint64_t before = dice.State();
+  const std::array<std::uint8_t, 3> piece = {dice.DrawDigitIndex(), dice.DrawDigitIndex(),
+                                             dice.DrawDigitIndex()};
+  dice.GiveBack(3);
+  EXPECT_EQ(dice.State(), before);
+  EXPECT_EQ((std::array<std::uint8_t, 3>{dice.DrawDigitIndex(), dice.DrawDigitIndex(),
+                                         dice.DrawDigitIndex()}),
+            piece);
+  dice.GiveBack(5);
+  EXPECT_EQ(dice.State(), before) << "a piece's worth at most";
+  dice.Reseed(7);
+  dice.GiveBack(3);
+  EXPECT_EQ(dice.State(), 7u);
+}
+
 }  // namespace
 }  // namespace veldran

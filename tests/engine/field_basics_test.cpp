@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "digit_dice.h"
 #include "field_test_support.h"
 #include "pzl_field.h"
 
@@ -162,6 +163,30 @@ TEST(FieldPiece, NewPieceEntersAtTheSpawnColumnDrawingBottomDigitFirst) {
   EXPECT_EQ(rig.random.draws(), 6u);
   ASSERT_TRUE(rig.field.FNextDealt);
   EXPECT_EQ(rig.field.FNext.FNums, (std::array<std::uint8_t, 3>{2, 4, 5}));
+}
+
+// A game that ends with a piece dealt ahead gives it back as the field is
+// made anew: the dice stand where the pieces that entered left them, so the
+// next game is dealt what it was before pieces were dealt ahead.
+TEST(FieldPiece, APieceDealtAheadGoesBackWhenTheGameEnds) {
+  ManualClock clock;
+  DigitDice plain(5);  // the same dice, a piece at a time as it enters
+  DigitDice ahead(5);
+  TPzlField field(clock, ahead);
+  field.Create(7, 17);
+  field.DealNext();
+  for (int piece = 0; piece < 4; ++piece) {
+    const TBlock expected(kSpawnCol, plain);
+    while (!field.FBlockActive) {
+      field.Advance();
+    }
+    ASSERT_EQ(field.FBlock.FNums, expected.FNums) << "piece " << piece;
+    field.MoveBlock(dDrop);
+  }
+  ASSERT_TRUE(field.FNextDealt);
+  field.Create(7, 17);
+  EXPECT_FALSE(field.FNextDealt);
+  EXPECT_EQ(ahead.State(), plain.State());
 }
 
 // Whether the next piece is dealt as a game begins or as its first piece

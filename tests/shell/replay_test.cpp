@@ -212,6 +212,10 @@ class CountedDice final : public RandomSource {
     ++draws;
     return dice_.DrawDigitIndex();
   }
+  void GiveBack(int back) override {
+    draws -= back;
+    dice_.GiveBack(back);
+  }
   int draws = 0;
 
  private:

@@ -25,6 +25,7 @@ void ScriptedRandom::Script(std::vector<std::uint8_t> indices) {
   script_ = std::move(indices);
   next_ = 0;
   draws_ = 0;
+  kept_ = {};
 }
 
 void ScriptedRandom::Deal(std::initializer_list<int> digits) {
@@ -34,13 +35,21 @@ void ScriptedRandom::Deal(std::initializer_list<int> digits) {
 
 std::uint8_t ScriptedRandom::DrawDigitIndex() {
   ++draws_;
-  if (next_ < script_.size()) {
-    return script_[next_++];
-  }
-  if (then_ != nullptr) {
-    return then_->DrawDigitIndex();
-  }
-  return script_.empty() ? 0 : script_.back();
+  return kept_.Next([this]() -> std::uint8_t {
+    if (next_ < script_.size()) {
+      return script_[next_++];
+    }
+    if (then_ != nullptr) {
+      return then_->DrawDigitIndex();
+    }
+    return script_.empty() ? 0 : script_.back();
+  });
+}
+
+void ScriptedRandom::GiveBack(int draws) {
+  const std::size_t back = std::min(static_cast<std::size_t>(draws), draws_);
+  draws_ -= back;
+  kept_.GiveBack(static_cast<int>(back));
 }
 
 }  // namespace veldran::test
