@@ -39,6 +39,9 @@ class OwnScreen {
   // A screen that changes by itself asks for ticks; the others cost nothing
   // while they are shown (the loop sleeps until a key).
   virtual bool WantsTicks() const { return false; }
+  // M switched the window's sound off or on (the key itself is the
+  // window's): a screen with a sound of its own follows it.
+  virtual void MuteChanged(bool /*muted*/) {}
   virtual ScreenStep Tick() { return ScreenStep::Unchanged; }
 };
 

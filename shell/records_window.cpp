@@ -28,9 +28,13 @@ void TFrm_Main::ShowRecords(const std::shared_ptr<const HallOfFame>& fame, Repla
     }
     const ReplayMode mode = records->Shown();
     const std::size_t chosenAt = records->Selected();
-    OpenScreen(std::make_unique<WatchScreen>(Desktop(files_, pictures_, messages_, sounds_),
-                                             *BackBuffer, chosen->replay, languages_, Sound.Muted),
-               [this, fame, mode, chosenAt] { ShowRecords(fame, mode, chosenAt); });
+    // In the language the window speaks now, which the settings screen
+    // may have changed this run.
+    const LanguageSources spoken{TextLanguage, languages_.locale};
+    OpenScreen(
+        std::make_unique<WatchScreen>(Desktop(files_, pictures_, messages_, sounds_), *BackBuffer,
+                                      chosen->replay, spoken, Sound.Muted, Sound.Volume, PlayInfo),
+        [this, fame, mode, chosenAt] { ShowRecords(fame, mode, chosenAt); });
   });
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace veldran {
 namespace {
@@ -53,7 +54,8 @@ void ReplayViewer::Restart() {
   form_.emplace(Desktop(desktop_.files, desktop_.pictures, quiet_, desktop_.sounds), clock_, dice_,
                 WindowRole::Watch(), languages_);
   form_->FormCreate();
-  form_->BackBuffer = shown;
+  ApplyChoices();
+  form_->BackBuffer = std::move(shown);
   form_->Sound.Muted = true;
   form_->MarkReplaySpeed(Speed());
   driver_.emplace(*form_, clock_, dice_, replay_);
@@ -62,14 +64,32 @@ void ReplayViewer::Restart() {
   afterTicks_ = 0;
 }
 
+void ReplayViewer::FollowChoices(int volume, bool playInfo) {
+  choices_ = Choices{volume, playInfo};
+  ApplyChoices();
+  Show();
+}
+
+void ReplayViewer::ApplyChoices() {
+  if (choices_) {
+    form_->Sound.Volume = choices_->volume;
+    desktop_.sounds.SetVolume(choices_->volume);
+    form_->PlayInfo = choices_->playInfo;
+  }
+}
+
 void ReplayViewer::Show() {
   form_->MarkReplayPosition(driver_->Ticks(), replay_.result.ticks, paused_);
   form_->ShowCurrentScreen();
 }
 
 void ReplayViewer::SeekTo(std::uint32_t ticks) {
+  if (verdict_ && ticks >= driver_->Ticks()) {
+    Show();  // at the end already: nothing further to play
+    return;
+  }
   const bool muted = form_->Sound.Muted;
-  if (ticks < driver_->Ticks() || verdict_) {
+  if (ticks < driver_->Ticks()) {
     Restart();
   }
   form_->Sound.Muted = true;

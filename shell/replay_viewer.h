@@ -61,6 +61,10 @@ class ReplayViewer final : public GameWindow {
 
   bool Paused() const { return paused_; }
   void SetMuted(bool muted) { form_->Sound.Muted = muted; }
+  // A game watched inside a window plays by that window's choices of this
+  // run, not by what the settings file says: its volume and the play
+  // information, kept through every seek.
+  void FollowChoices(int volume, bool playInfo);
   int Speed() const { return kReplaySpeeds[speed_]; }
   const TFrm_Main& Window() const { return *form_; }
   // The ticks the game shown has run.
@@ -76,6 +80,7 @@ class ReplayViewer final : public GameWindow {
 
  private:
   void Restart();
+  void ApplyChoices();
   void Show();
   void ChangeSpeed(int step);
 
@@ -89,6 +94,11 @@ class ReplayViewer final : public GameWindow {
   std::optional<TFrm_Main> form_;
   std::optional<ReplayDriver> driver_;
   std::optional<std::vector<std::uint32_t>> entries_;
+  struct Choices {
+    int volume;
+    bool playInfo;
+  };
+  std::optional<Choices> choices_;
   bool paused_ = false;
   bool quit_ = false;
   std::size_t speed_ = 0;                 // in kReplaySpeeds

@@ -94,6 +94,9 @@ constexpr TextRow kAboutScreen[] = {
 
 // Below the status panel of a watched replay that is paused.
 constexpr TextRow kReplayPaused = {232, 245, 10, N_("一時停止中")};
+// How far the position lines move down when the play information takes
+// their rows: clear of its last line, the chain's.
+constexpr int kReplayLinesBelowPlayInfo = 150;
 
 // Drawn once when a game starts; nothing in the game covers it.
 constexpr TextRow kPlayHeading = {10, 10, 15, kName};
@@ -315,11 +318,15 @@ void TFrm_Main::DrawStatusPanel(Canvas& c) const {
   if (role_.MarksReplay()) {
     c.TextOut(232, 40, "REPLAY " + std::to_string(replaySpeed_) + "x");
     if (replayPosition_) {
-      c.TextOut(232, 230,
+      // Below the play information when that is shown in the same rows.
+      const int below = PlayInfo ? kReplayLinesBelowPlayInfo : 0;
+      c.TextOut(232, 230 + below,
                 GameLength(replayPosition_->ticks) + " / " + GameLength(replayPosition_->length) +
                     "  " + std::to_string(replaySpeed_) + "x");
       if (replayPosition_->paused) {
-        Draw(c, kReplayPaused, TextLanguage);
+        TextRow paused = kReplayPaused;
+        paused.y += below;
+        Draw(c, paused, TextLanguage);
       }
     }
   }

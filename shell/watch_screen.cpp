@@ -13,12 +13,13 @@ void WatchScreen::Relay::ShowPicture(const Bitmap& picture) {
 }
 
 WatchScreen::WatchScreen(Desktop desktop, Bitmap& picture, Replay replay,
-                         const LanguageSources& languages, bool muted)
+                         const LanguageSources& languages, bool muted, int volume, bool playInfo)
     : replay_(std::move(replay)),
       relay_(desktop.pictures, picture),
       viewer_({desktop.files, relay_, desktop.messages, desktop.sounds}, replay_, languages) {
   viewer_.Create();
   viewer_.SetMuted(muted);
+  viewer_.FollowChoices(volume, playInfo);
 }
 
 // The frames are laid into the picture as each is handed over, only what

@@ -18,11 +18,13 @@ class WatchScreen final : public OwnScreen {
   // `picture` is the window's own, which the viewer's frames are laid into;
   // the desktop's files, messages and sound are the window's. It must
   // outlive the screen.
+  // `muted`, `volume` and `playInfo`: the watching window's choices now.
   WatchScreen(Desktop desktop, Bitmap& picture, Replay replay, const LanguageSources& languages,
-              bool muted);
+              bool muted, int volume, bool playInfo);
 
   void Draw(Canvas& c) const override;
   ScreenStep KeyPressed(std::uint16_t key, bool repeat) override;
+  void MuteChanged(bool muted) override { viewer_.SetMuted(muted); }
   ScreenStep PadPressed(PadInput input) override;
   // None while paused: the screen then costs nothing.
   bool WantsTicks() const override { return viewer_.QuietTicks() == 0; }

@@ -146,9 +146,13 @@ void TFrm_Main::KeyPressed(std::uint16_t key, bool repeat) {
     ToggleMute();
   }
   if (screen_) {
-    // The settings show the sound's state: M's switch is shown at once.
-    const ScreenStep step = screen_->KeyPressed(key, repeat);
-    Follow(muted && step == ScreenStep::Unchanged ? ScreenStep::Redraw : step);
+    // M is the window's; the settings show the sound's state at once.
+    if (muted) {
+      screen_->MuteChanged(Sound.Muted);
+      Follow(ScreenStep::Redraw);
+    } else {
+      Follow(screen_->KeyPressed(key, repeat));
+    }
     return;
   }
   if (IsPauseKey(key) && GameRunning()) {

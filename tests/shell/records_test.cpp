@@ -376,15 +376,54 @@ TEST(RecordsWindowTest, F2OpensRecordsAndAnEntryIsWatchedAndLeft) {
   EXPECT_EQ(form.ScreenOnShow(), nullptr) << "no Records in a game";
 }
 
-// Each effect played, counted.
+// Each effect played, counted, and the volume last set.
 class CountedSounds final : public SoundSeam {
  public:
   void Play(Effect, int) override { ++played; }
   void Silence() override {}
-  void SetVolume(int) override {}
+  void SetVolume(int percent) override { volume = percent; }
   bool StartsMuted() const override { return false; }
   int played = 0;
+  int volume = -1;
 };
+
+// A game watched from Records plays by the window's choices of this run,
+// not the settings file's, through a seek back that makes its window anew;
+// and M, which is the window's, switches the sound once.
+TEST(RecordsWindowTest, AWatchedGameFollowsThisRunsChoices) {
+  FakePlatform platform;
+  platform.shelf = TheShelf().files;
+  ManualClock clock;
+  DigitDice dice(1);
+  CountedSounds sounds;
+  TFrm_Main form({platform, sounds}, clock, dice, WindowRole::Play());
+  form.FormCreate();
+  form.ChooseVolume(30);
+  form.ChooseLanguage(kEnglish);
+  form.PlayInfo = true;
+  form.KeyPressed(113, false);  // F2
+  form.KeyPressed(13, false);   // Return
+  const auto* watch = dynamic_cast<const WatchScreen*>(form.ScreenOnShow());
+  ASSERT_NE(watch, nullptr);
+  const TFrm_Main& watched = watch->Viewer().Window();
+  EXPECT_EQ(sounds.volume, 30);
+  EXPECT_EQ(watched.Sound.Volume, 30);
+  EXPECT_EQ(watched.TextLanguage, kEnglish);
+  EXPECT_TRUE(watched.PlayInfo);
+  form.KeyPressed(34, false);  // Page Down
+  form.KeyPressed(36, false);  // Home: the window made anew
+  EXPECT_EQ(sounds.volume, 30);
+  EXPECT_EQ(watch->Viewer().Window().Sound.Volume, 30);
+  EXPECT_TRUE(watch->Viewer().Window().PlayInfo);
+  form.KeyPressed(kVkPause, false);  // nothing plays on to be heard
+  form.KeyPressed(kVkMute, false);
+  EXPECT_TRUE(form.Sound.Muted);
+  EXPECT_TRUE(watch->Viewer().Window().Sound.Muted);
+  const int played = sounds.played;
+  form.KeyPressed(kVkMute, false);
+  EXPECT_FALSE(watch->Viewer().Window().Sound.Muted);
+  EXPECT_EQ(sounds.played, played + 1) << "one click for the sound back";
+}
 
 // A watched game shows HIGH as it stood when the game began; its seeks,
 // on and back, are silent, its ticks played are heard, and a mute holds
@@ -433,6 +472,33 @@ TEST(ReplayViewerTest, ASeekBackSaysNothingTwice) {
   viewer.KeyPressed(36, false);  // Home
   viewer.KeyPressed(33, false);  // Page Up
   EXPECT_EQ(screen.messages.size() + screen.remarks.size(), said);
+}
+
+// At the game's end there is nothing further to seek to: Page Down leaves the
+// last picture and the game-over pause where they are, with no replay anew.
+TEST(ReplayViewerTest, ASeekOnFromTheEndStaysThere) {
+  const Replay replay = PlaySteadyGame(ReplayMode::TenMinutes, 9, 600);
+  FakePlatform screen;
+  ReplayViewer viewer(screen, replay);
+  viewer.Create();
+  viewer.SeekTo(replay.result.ticks);
+  ASSERT_EQ(viewer.Ticks(), replay.result.ticks);
+  viewer.Tick();  // the end found
+  const int handOvers = screen.handOvers;
+  const Bitmap last = screen.shown;
+  int frames = 0;
+  for (; frames < 10; ++frames) {
+    viewer.Tick();
+  }
+  viewer.KeyPressed(34, false);  // Page Down
+  EXPECT_EQ(viewer.Ticks(), replay.result.ticks);
+  EXPECT_EQ(screen.shown, last);
+  while (!viewer.WantsToQuit()) {
+    ASSERT_LT(++frames, 100);
+    viewer.Tick();
+  }
+  EXPECT_EQ(frames, kGameOverTicks + 1) << "the pause runs on from where it was";
+  EXPECT_GT(screen.handOvers, handOvers);
 }
 
 }  // namespace
