@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "close_signals.h"
+#include "thread_start.h"
 
 namespace veldran {
 
@@ -54,7 +55,6 @@ bool AwaitSignal(const CloseRescue::State& state) {
 }
 
 void Rescue(CloseRescue::State& state) {
-  const CloseSignalsHeldBack signalsFindTheGamesThread;
   if (!AwaitSignal(state)) {
     return;
   }
@@ -87,7 +87,9 @@ CloseRescue::CloseRescue(std::function<bool()> save) : state_(new State(std::mov
   if (CloseSignals::WakeFd() < 0 || pipe(state_->stopPipe) != 0) {
     return;  // no rescue, as before
   }
-  state_->thread = std::thread(Rescue, std::ref(*state_));
+  // Started with every signal blocked: the close signals, and the deadline's
+  // alarm, must find the game's thread.
+  state_->thread = StartThreadWithoutSignals(Rescue, std::ref(*state_));
   g_active = state_;
 }
 
