@@ -1,6 +1,6 @@
 // The game's command line: veldran [--scale N|auto] [--fullscreen|--windowed]
-// [--lang ja|en|de|es] [--mute] [--replay FILE | --verify-replay FILE] [--help]
-// [--version].
+// [--lang ja|en|de|es] [--mute] [--replay FILE | --verify-replay FILE | --records]
+// [--help] [--version].
 #pragma once
 
 #include <optional>

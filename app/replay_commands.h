@@ -17,13 +17,13 @@ inline constexpr int kExitUnusableReplay = 2;
 // the reason on standard error) for a file that cannot be used.
 int VerifyReplayFile(const std::string& path);
 
-// Shows the recorded game in the window; writes nothing. 0 when it ran to its
-// end or the player ended it, 2 for a file that cannot be used, 1 when there
-// is no window to show it in.
 // Prints each mode's proven best games from the shelf; opens no window and
 // takes no guard. 0 whatever the shelf holds.
 int PrintRecords(GameFiles& files);
 
+// Shows the recorded game in the window; writes nothing. 0 when it ran to its
+// end or the player ended it, 2 for a file that cannot be used, 1 when there
+// is no window to show it in.
 int WatchReplayFile(SdlPlatform& platform, const std::string& path,
                     const LanguageSources& languages);
 
